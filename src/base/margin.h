@@ -1,0 +1,18 @@
+// The mirror that fills the margins of a padded plane.
+#pragma once
+
+#include <cstdint>
+
+#include "base/plane.h"
+
+namespace quarnix {
+
+// Skipping one 2x2 group at the edge gives every margin sample a source of its own colour.
+constexpr int kColourPhaseShift = 2;
+
+// Fills `margin` samples on every side of `padded` from the image inside: the sample j + 1 steps outside an
+// edge is the one j + shift steps inside it. Where that lies outside the image, the nearest image sample
+// serves. Does nothing without a margin or without an image.
+void mirrorMargins(Plane<std::uint16_t> padded, int margin, int shift = kColourPhaseShift);
+
+}  // namespace quarnix
