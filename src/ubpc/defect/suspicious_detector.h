@@ -1,23 +1,55 @@
-// Finds the pixels of an 8x8 patch that stand apart from their own colour channel.
+// Finds the pixels of an 8x8 patch that stand apart from their own colour channel: zeros, which are known
+// defects, and small clusters at the channel's dark or bright end. Calls only read the object, so any number
+// of threads may share one.
 #pragma once
 
 #include <cstdint>
 
 #include "quarnix/export.h"
+#include "ubpc/threshold_curve.h"
 
 class QUARNIX_EXPORT CSW_UBPC_QUARN_SUSPCIOUS_V2P0 {
 public:
     struct Regs_quarn_suspicious {
         std::int32_t unused0;
-        std::int32_t thr_iter1[5];
+        quarnix::CurveKnots thr_iter1;  // how far a cluster reaches from the darkest or brightest pixel
         std::int32_t second_iter_enable;
-        std::int32_t thr_iter2[5];
-        std::int32_t max_cluster_iter1;
+        quarnix::CurveKnots thr_iter2;
+        std::int32_t max_cluster_iter1;  // a larger cluster is part of the scene
         std::int32_t max_cluster_iter2;
-        std::int32_t marker_full_scale;
+        std::int32_t marker_full_scale;  // a mark is 1023 instead of 1
     };
 
-    void Set_regs_value(Regs_quarn_suspicious* values) { regs = *values; }
+    CSW_UBPC_QUARN_SUSPCIOUS_V2P0();
+    explicit CSW_UBPC_QUARN_SUSPCIOUS_V2P0(Regs_quarn_suspicious* values);
+    ~CSW_UBPC_QUARN_SUSPCIOUS_V2P0();
+
+    void Set_regs_value(Regs_quarn_suspicious* values);
+
+    // Fills `susp_map` with the zeros of the whole patch and the clusters of its centre channel. If that
+    // marks a centre pixel and `centre_only` is 0, also marks the clusters of the other channels, and writes
+    // each channel's mean over its unmarked quarter samples in the order of quarnix::ChannelClass.
+    void Run_Slim_uBPC_quarn_suspicious(std::int16_t* patch, std::uint16_t* unused, int centre_only,
+                                        std::int16_t* susp_map, int* channel_means);
+    // The same with a second iteration, if enabled, over what the first has left unmarked.
+    void Run_Slim_uBPC_quarn_suspicious_v2(std::int16_t* patch, std::uint16_t* unused, int centre_only,
+                                           std::int16_t* susp_map, int* channel_means);
+
+    // The steps of a detection one by one. `values` and `map` point at the top-left centre pixel of a patch
+    // of quarter samples and of its marks, and offsets count from there. `zeros` and `excluded` are added to.
+    void Mark_static_BPs_as_susp(std::int16_t* values, std::int16_t* map);
+    void Find_min_max(std::int16_t* values, int* offsets, int count, int* min, int* max);
+    void Find_min_max_2nd_iter(std::int16_t* values, std::int16_t* map, int* offsets, int count, int* min,
+                               int* max);
+    void Semi_clustering(std::int16_t* values, int min, int max, int thr, int* offsets, int count,
+                         int* dark_count, int* dark_list, int* bright_count, int* bright_list, int* sum,
+                         int* zeros);
+    void Semi_clustering_2nd_iter(std::int16_t* values, std::int16_t* map, int min, int max, int thr,
+                                  int* offsets, int count, int* dark_count, int* dark_list, int* bright_count,
+                                  int* bright_list, int* sum, int* excluded);
+    // Called on its own, it goes by the first iteration's size limit.
+    void Mark_susp_pixels(std::int16_t* values, int count, int* list, int* sum, int excluded,
+                          std::int16_t* map, int* mean);
 
     Regs_quarn_suspicious regs{};
 };
