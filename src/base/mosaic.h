@@ -10,6 +10,9 @@ constexpr int kMaxSample = 1023;
 // Samples on every side of the frame in the work plane.
 constexpr int kMargin = 16;
 
+// Positions within a plane are 32-bit numbers, in the corrector and in the pipeline.
+constexpr std::int64_t kMaxPlaneSamples = INT32_MAX;
+
 // The low ten bits of a plane word. 16-bit input is taken as it comes, so the others may be set.
 constexpr int sampleOf(std::uint16_t word) {
     return word & kMaxSample;

@@ -10,6 +10,9 @@
 
 class QUARNIX_EXPORT QRX_Bayer_Converter_v13kq8_core_opt {
 public:
+    static constexpr int kLfsrTableSize = 13062;
+    static constexpr int kBandRows = 4;
+
     // Builds the dither tables, for frames of up to `height` rows.
     QRX_Bayer_Converter_v13kq8_core_opt(int width, int height);
     // Has no dither tables, and so serves only for the bypass.
@@ -116,5 +119,5 @@ public:
     std::int16_t* h_lfsr = nullptr;
 
 private:
-    int maxHeight_ = 0;
+    int seededRows_ = 0;  // padded rows that the seed tables cover
 };
