@@ -11,6 +11,10 @@ namespace quarnix {
 
 constexpr int kBands = 16;
 
+namespace af {
+class Wavefront;
+}
+
 }  // namespace quarnix
 
 struct CSW_UBPC_QUARN_THREAD_ARG {
@@ -33,4 +37,6 @@ struct CSW_UBPC_QUARN_THREAD_ARG {
 
     // AF phase: cleared when the grid does not fit.
     std::int32_t ok = 1;
+    // Shared by all bands, which take their block rows from it.
+    quarnix::af::Wavefront* block_rows = nullptr;
 };

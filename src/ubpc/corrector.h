@@ -11,6 +11,7 @@
 #include "ubpc/defect/inter_channel_estimator.h"
 #include "ubpc/defect/replacement.h"
 #include "ubpc/defect/suspicious_detector.h"
+#include "ubpc/neighbour_offsets.h"
 #include "ubpc/threshold_curve.h"
 
 class QUARNIX_EXPORT CSW_UBPC_QUARN_V2P1A {
@@ -78,7 +79,7 @@ public:
     struct FlatDetection {
         Thrs flat_curve;
         Thrs flat_v2_curve;
-        std::int32_t nb_offset[13 * 13];  // sample offsets of the window around a pixel, row by row
+        quarnix::NeighbourOffsets nb_offset;
     };
 
     CSW_UBPC_QUARN_V2P1A();
@@ -102,6 +103,16 @@ public:
     void BoundaryCopy(std::uint16_t* plane, int stride, int rows, int width, int unused, int margin);
     void BoundaryExtension(std::uint16_t* src, std::uint16_t* dst, int stride, int rows, int width,
                            int height, int margin);
+
+    // One axis of the AF grid: the samples before its first block and after its last. Returns 0 if the frame
+    // is no crop and does not hold exactly `block_count` blocks between two such offsets, and 1 otherwise.
+    int CalcInitVal(int padded_size, int margin, int crop_start, int offset, int pitch_log2, int block_count,
+                    int* first, int* last);
+
+    // The two flat tests of ubpc/af/flat_area.h. One that is enabled and passes rebuilds the group's top
+    // pair, with af_two_row both pairs, in the plane and, clamped, in `out`.
+    bool FlatDetectionAndCorrectionForAF(std::int16_t* group, bool green, std::uint16_t* out);
+    bool FlatDetectionAndCorrectionForAF_v2(std::int16_t* group, bool green, std::uint16_t* out);
 
     Regs_Quarn regs{};
     CSW_UBPC_QUARN_AF_CORRECTION_V2P0 af_corrector;

@@ -36,6 +36,11 @@ constexpr int channelClass(int row, int column) {
     return colourChannel(row - kPatchReach, column - kPatchReach, 0);
 }
 
+// The detection compares samples at this scale, and takes a quarter of 0 for a known defect.
+constexpr int quarterOf(int sample) {
+    return sample >> 2;
+}
+
 // The patch of the group whose top-left pixel is the centre of `group`.
 inline Patch cutPatch(Neighbourhood<const std::uint16_t> group) {
     Patch patch;
