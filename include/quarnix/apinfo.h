@@ -54,8 +54,8 @@ extern "C" {
 // Either record may be null. Returns 1 when the whole file was written, else 0.
 QUARNIX_EXPORT int Run4pixelProc_dumpAPinfo(const char* path, Run4pixelproc_input* frame, ISP_info* isp);
 
-// Sets the fields that the file names and leaves the others; either record may be null. Returns 1 when the
-// file was read to its end, else 0. A value that is missing, malformed or too large throws
+// Sets the fields that the file names and leaves the others; either record may be null. Returns 1, or 0 if
+// the file cannot be read or a key lacks some of its values. A value that is malformed or too large throws
 // std::invalid_argument or std::out_of_range, and the fields before it keep their new values.
 QUARNIX_EXPORT int Run4pixelProc_parseAPinfo(const char* path, Run4pixelproc_input* frame, ISP_info* isp);
 }

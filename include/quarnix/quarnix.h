@@ -28,8 +28,8 @@ QUARNIX_EXPORT void Run_4pixelproc(Run4pixelproc_input* frame, Port_params* tuni
 }
 
 // Two entries that older hosts link against. They write log lines and nothing else.
-QUARNIX_EXPORT void Run4PixelProc(std::uint16_t*, std::uint16_t*, int width, int height, int, int, int, int, int,
-                                  int, std::uint16_t*, int mode, int*, int*, int*, int*, int);
+QUARNIX_EXPORT void Run4PixelProc(std::uint16_t*, std::uint16_t*, int width, int height, int, int, int, int,
+                                  int, int, std::uint16_t*, int mode, int*, int*, int*, int*, int);
 QUARNIX_EXPORT void XTCgainMapGen(char*, std::uint16_t*, int, int, int, int, int, int, int*);
 
 // Reads the log level from the system property into LoggingMacro, and returns it.

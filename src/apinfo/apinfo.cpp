@@ -102,39 +102,41 @@ void writeRecord(std::ostream& out, Record* record, std::string_view name) {
     out << std::endl;
 }
 
-// A field that is missing reads as empty, and so fails its conversion like any other that is not a number.
-std::string fieldAt(const std::vector<std::string>& fields, std::size_t index) {
-    return index < fields.size() ? fields[index] : std::string();
-}
-
-void readBlock(std::istream& in, const Block& block) {
+// Returns false if numbers or whole rows are missing.
+bool readBlock(std::istream& in, const Block& block) {
+    bool complete = true;
     for (const std::span row : block) {
         std::string line;
         std::getline(in, line);
         const std::vector<std::string> numbers = splitString(line, ' ');
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = std::stoi(fieldAt(numbers, i));
+        for (std::size_t i = 0; i < std::min(row.size(), numbers.size()); ++i) {
+            row[i] = std::stoi(numbers[i]);
         }
+        complete &= numbers.size() >= row.size();
     }
+    return complete;
 }
 
-// A key counts wherever it stands before the first colon.
-void applyLine(std::istream& in, const std::string& line, const std::vector<Field>& fields) {
+// A key counts wherever it stands before the first colon. Returns false if one lacks its value.
+bool applyLine(std::istream& in, const std::string& line, const std::vector<Field>& fields) {
     const std::vector<std::string> parts = splitString(line, ':');
-    const std::string name = fieldAt(parts, 0);
     for (const Field& field : fields) {
-        if (name.find(field.key) == std::string::npos) {
+        if (parts.empty() || parts[0].find(field.key) == std::string::npos) {
             continue;
         }
-        if (const auto* integer = std::get_if<std::int32_t*>(&field.value)) {
-            **integer = std::stoi(fieldAt(parts, 1));
-        } else if (const auto* real = std::get_if<float*>(&field.value)) {
-            **real = std::stof(fieldAt(parts, 1));
+        if (const auto* block = std::get_if<Block>(&field.value)) {
+            return readBlock(in, *block);
+        }
+        if (parts.size() < 2) {
+            return false;
+        }
+        if (const auto* real = std::get_if<float*>(&field.value)) {
+            **real = std::stof(parts[1]);
         } else {
-            readBlock(in, std::get<Block>(field.value));
-            return;
+            *std::get<std::int32_t*>(field.value) = std::stoi(parts[1]);
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -177,8 +179,9 @@ int Run4pixelProc_parseAPinfo(const char* path, Run4pixelproc_input* frame, ISP_
     if (isp != nullptr) {
         std::ranges::move(fieldsOf(*isp), std::back_inserter(fields));
     }
+    bool complete = true;
     for (std::string line; std::getline(in, line);) {
-        applyLine(in, line, fields);
+        complete &= applyLine(in, line, fields);
     }
-    return in.bad() ? 0 : 1;
+    return complete && !in.bad() ? 1 : 0;
 }

@@ -92,7 +92,8 @@ struct BitStream {
     static constexpr FieldLayout kLayout{bitsPerSample(Format)};
 
     static Words unpack(Bytes bytes) {
-        return hn::ShiftRight<6>(scaled(hn::BitCast(kWords, shuffled(bytes, kLayout.bytePairs)), kLayout.toTop));
+        return hn::ShiftRight<6>(
+            scaled(hn::BitCast(kWords, shuffled(bytes, kLayout.bytePairs)), kLayout.toTop));
     }
 
     static Bytes pack(Words samples) {
@@ -113,7 +114,8 @@ void forEachStep(LineFormat format, int width, Whole whole, Partial partial) {
         whole(x, offset);
     }
     for (; x < width; x += kStepSamples, offset += stepBytes) {
-        partial(x, offset, std::min<std::int64_t>(width - x, kStepSamples), std::min(payload - offset, stepBytes));
+        partial(x, offset, std::min<std::int64_t>(width - x, kStepSamples),
+                std::min(payload - offset, stepBytes));
     }
 }
 

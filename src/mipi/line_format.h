@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <span>
 
-
-
 namespace quarnix {
 
 enum class LineFormat {

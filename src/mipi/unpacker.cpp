@@ -30,13 +30,14 @@ void readPart(const Job& job, std::int64_t pitch, ReadLine readLine) {
 
 void* unpackPart(LineFormat format, void* argument) {
     const Job& job = *static_cast<Job*>(argument);
-    readPart(job, linePitch(format, job.width, job.owner->pad_modulo),
-             [format](const std::uint8_t* line, std::span<std::uint16_t> row) { unpackLine(format, line, row); });
+    readPart(
+        job, linePitch(format, job.width, job.owner->pad_modulo),
+        [format](const std::uint8_t* line, std::span<std::uint16_t> row) { unpackLine(format, line, row); });
     return nullptr;
 }
 
-int unpackFrame(const CMIPI_UNPACK_V0P1& unpacker, void* (*worker)(void*), const void* src, std::uint16_t* dst,
-                int width, int height) {
+int unpackFrame(const CMIPI_UNPACK_V0P1& unpacker, void* (*worker)(void*), const void* src,
+                std::uint16_t* dst, int width, int height) {
     if (width < 1 || height < 1) {
         return 1;
     }

@@ -15,7 +15,8 @@ public:
     // Run chooses among the others by input_pack_type.
     int Run(void* src, std::uint16_t* dst, std::uint16_t* unused, int width, int height);
     int Run_mipi_unpack(std::uint8_t* src, std::uint16_t* dst, std::uint16_t* unused, int width, int height);
-    int Run_pack12_unpack(std::uint8_t* src, std::uint16_t* dst, std::uint16_t* unused, int width, int height);
+    int Run_pack12_unpack(std::uint8_t* src, std::uint16_t* dst, std::uint16_t* unused, int width,
+                          int height);
     int Run_mtk_unpack(std::uint8_t* src, std::uint16_t* dst, std::uint16_t* unused, int width, int height);
     int Run_norm(std::uint16_t* src, std::uint16_t* dst, std::uint16_t* unused, int width, int height);
 

@@ -122,4 +122,5 @@ public:
     CSW_UBPC_QUARN_BP_CORRECTION_V1P0B replacement;
     CSW_UBPC_QUARN_STATIC_V1P0C static_corrector;
     FlatDetection flat_detection{};
+    void* wrapper_slot = nullptr;  // not read
 };
