@@ -46,6 +46,48 @@ public:
     int rawFileWrite(std::int16_t* plane, char* path, int width, int height);
 
     // The reference stages (reference/), in the order in which they chain. They need RunHAL to have run.
+    // Unless a size is given, every plane and direction map is m_pad_width x m_pad_height. A stage leaves a
+    // border of the plane alone, and any unit whose window would reach outside it.
+
+    // Copies a frame into the middle of `padded` and mirrors it into the margins, keeping the colour phase.
+    void PadProc(std::uint16_t* padded, std::uint16_t* frame, int width, int height, int margin);
+    void UnPadProc(std::uint16_t* frame, std::uint16_t* padded, int width, int height, int margin);
+
+    // Writes DIR_FLAT over every flat group, and nothing else. The plane is not white-balanced yet.
+    void FlatDetection_dev(std::uint8_t* direction_map, std::uint16_t* plane);
+    // Removes the black level and scales red and blue, in place.
+    void WBGainProc(std::int16_t* plane);
+
+    // Gives a direction to every pixel of the red and blue groups that are not marked flat.
+    void CalDir_coarse(std::uint8_t* direction_map, std::int16_t* plane);
+    // The same for one group; both pointers address its top-left pixel.
+    void cal_dir10x10_wb(std::uint8_t* direction_map, std::int16_t* plane);
+    // The index of the smallest of four costs; the later one wins a tie.
+    int GetDirDecision_min(unsigned int* costs);
+
+    // Estimates green everywhere, red minus green at red samples and blue minus green at blue ones.
+    void EstGUV_onRB(std::uint8_t* direction_map, std::int16_t* plane, std::int16_t* green,
+                     std::int16_t* diff_u, std::int16_t* diff_v);
+    // The green of the upper-left, upper-right, lower-left and lower-right pixel of a green group, then of a
+    // red or blue group. Only the low 16 bits of a result carry the estimate.
+    int Case_Green_UL(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_Green_UR(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_Green_DL(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_Green_DR(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_48(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_59(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_610(std::uint8_t* code, std::int16_t* centre, int dither);
+    int Case_711(std::uint8_t* code, std::int16_t* centre, int dither);
+
+    // The next three write only where the output is red or blue. First both differences are completed there;
+    // then each position gets a weight for its colour, 1024 being all of it; then the weights are smoothed.
+    void Interpolation_UV(std::int16_t* diff_u, std::int16_t* diff_v);
+    void GetDesatW(std::int16_t* weight, std::int16_t* diff1, std::int16_t* diff2, std::int16_t* green);
+    void boxfilter(std::int16_t* smoothed, std::int16_t* weight);
+
+    // Writes the Bayer frame of m_width x m_height samples, in any colour order. `spare` is not read.
+    void EstRGB(std::uint16_t* out, std::int16_t* green, std::int16_t* diff_u, std::int16_t* diff_v,
+                std::int16_t* spare, std::int16_t* weight);
 
     std::int64_t m_clock_start = 0;
     std::int64_t m_clock_end = 0;

@@ -52,20 +52,20 @@ int lfsrPositionOf(int state) {
     return kCycle.positionOf[state];
 }
 
+int originOf(DitherStream stream) {
+    constexpr std::array kOrigins = {393, 171, 106, 322, 16};
+    return kOrigins[static_cast<std::size_t>(stream)];
+}
+
 int bandStartState(DitherStream stream, int band) {
     switch (stream) {
     case DitherStream::kWhiteBalance:
-        return scattered(393, kWhiteBalanceStepsPerBand, band);
+        return scattered(originOf(stream), kWhiteBalanceStepsPerBand, band);
     case DitherStream::kGreen:
-        return scattered(171, kStepsPerBand, band);
-    case DitherStream::kColour1:
-        return evenlySpaced(106, band);
-    case DitherStream::kColour2:
-        return evenlySpaced(322, band);
-    case DitherStream::kColour3:
-        break;
+        return scattered(originOf(stream), kStepsPerBand, band);
+    default:
+        return evenlySpaced(originOf(stream), band);
     }
-    return evenlySpaced(16, band);
 }
 
 }  // namespace quarnix

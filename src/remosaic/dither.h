@@ -23,4 +23,7 @@ int lfsrPositionOf(int state);
 enum class DitherStream { kWhiteBalance, kGreen, kColour1, kColour2, kColour3 };
 int bandStartState(DitherStream stream, int band);
 
+// The state from which a stream derives the start states of its bands.
+int originOf(DitherStream stream);
+
 }  // namespace quarnix
