@@ -17,7 +17,7 @@ namespace {
 
 struct Settings {
     std::uint8_t keepChecksum;  // odd: as it comes; even: made right, so that mutations get past it
-    std::int8_t orientation;
+    std::uint8_t orientation;
     std::int8_t mapCount;  // modulo 16
     std::int8_t mapWidth;
     std::int8_t mapHeight;

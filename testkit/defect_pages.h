@@ -10,7 +10,10 @@ struct Pixel {
     int y;
     int x;
 
-    auto operator<=>(const Pixel&) const = default;
+    bool operator==(const Pixel&) const = default;
+
+    // Reading order.
+    bool operator<(const Pixel& other) const { return y != other.y ? y < other.y : x < other.x; }
 };
 
 // The pixels of one entry of a page. A single defect lies within one 2x2 group, a cluster within four at

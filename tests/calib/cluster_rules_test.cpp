@@ -57,7 +57,7 @@ Defect joined(const std::vector<Defect>& parts) {
     for (const Defect& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
     }
-    std::ranges::sort(all);
+    std::sort(all.begin(), all.end());
     return all;
 }
 
