@@ -8,16 +8,15 @@
 #include "base/mosaic.h"
 #include "base/plane.h"
 #include "calib/cluster_window.h"
-#include "calib/static_corrector.h"
+#include "calib/defect_pages.h"
 
 using quarnix::kWindowSize;
 using quarnix::Plane;
 using quarnix::RepairSettings;
+using quarnix::StaticCorrector;
 using quarnix::WindowCells;
 
 namespace {
-
-using StaticCorrector = CSW_UBPC_QUARN_STATIC_V1P0C;
 
 // Where the stamps begin in the padded plane, across or down: at start, start + step and so on, below end.
 struct StampAxis {

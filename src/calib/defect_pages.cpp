@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -9,6 +10,8 @@
 
 #include "base/fixed_point.h"
 
+using quarnix::Encoded_OTP;
+using quarnix::kRecordsPerPage;
 using quarnix::StaticCorrector;
 using quarnix::wrap32;
 
@@ -17,30 +20,6 @@ namespace {
 using Position = StaticCorrector::Position;
 using Entry = std::vector<Position>;
 
-// Four hexadecimal digits of x in the high nibbles, and of y in the low ones.
-using PackedPosition = std::array<std::uint8_t, 4>;
-
-struct RecordBlock {
-    std::array<PackedPosition, 2> positions;
-    std::uint8_t flags;  // the first record's in the high nibble
-};
-
-struct Encoded_OTP {
-    std::array<std::uint8_t, 2> marker;
-    std::uint8_t count;
-    std::array<RecordBlock, 6> blocks;
-    std::array<std::uint8_t, 2> unused;
-    PackedPosition base;
-    std::uint8_t type;
-};
-static_assert(offsetof(Encoded_OTP, count) == 2);
-static_assert(offsetof(Encoded_OTP, blocks) == 3);
-static_assert(offsetof(Encoded_OTP, base) == 59);
-static_assert(offsetof(Encoded_OTP, type) == 63);
-static_assert(sizeof(Encoded_OTP) == quarnix::kDefectPageBytes);
-
-constexpr std::array<std::uint8_t, 2> kPageMarker = {0xFF, 0x00};
-constexpr int kRecordsPerPage = 12;
 constexpr std::array<int, 3> kRecordsPerEntry = {1, 2, 4};  // by page type
 
 // One 2x2 group.
@@ -73,7 +52,7 @@ struct ReadOut {
     ReadOutAxis y;
 };
 
-Position unpack(const PackedPosition& packed) {
+Position unpack(const Encoded_OTP::PackedPosition& packed) {
     Position position{};
     for (const std::uint8_t byte : packed) {
         position = {position.x << 4 | byte >> 4, position.y << 4 | (byte & 15)};
@@ -82,7 +61,7 @@ Position unpack(const PackedPosition& packed) {
 }
 
 int acceptedCount(const Encoded_OTP& page) {
-    const bool wellFormed = page.marker == kPageMarker && page.type < kRecordsPerEntry.size() &&
+    const bool wellFormed = page.marker == quarnix::kPageMarker && page.type < kRecordsPerEntry.size() &&
                             page.count * kRecordsPerEntry[page.type] <= kRecordsPerPage;
     return wellFormed ? page.count : 0;
 }
@@ -90,7 +69,7 @@ int acceptedCount(const Encoded_OTP& page) {
 std::array<Record, kRecordsPerPage> recordsOf(const Encoded_OTP& page) {
     std::array<Record, kRecordsPerPage> records{};
     auto record = records.begin();
-    for (const RecordBlock& block : page.blocks) {
+    for (const Encoded_OTP::RecordBlock& block : page.blocks) {
         const unsigned flags = block.flags;
         *record++ = {unpack(block.positions[0]), flags >> 4};
         *record++ = {unpack(block.positions[1]), flags & 15};

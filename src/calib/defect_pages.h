@@ -1,15 +1,8 @@
 // The sensor's defect pages. Each lists up to twelve records, which name a 2x2 group and its defective
 // pixels.
-//
-//     bytes 0-1     the marker FF 00
-//     byte 2        the number of entries
-//     bytes 3-56    six blocks of nine bytes: the positions of two records, then a nibble of flags for each
-//     bytes 59-62   the page's base offset
-//     byte 63       the page type, which says how many records make an entry
-//
-// A position takes four bytes, x in their high nibbles and y in their low ones, most significant first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +19,31 @@ namespace quarnix {
 using StaticCorrector = CSW_UBPC_QUARN_STATIC_V1P0C;
 
 constexpr int kDefectPageBytes = 64;
+constexpr int kRecordsPerPage = 12;
+constexpr std::array<std::uint8_t, 2> kPageMarker = {0xFF, 0x00};
+
+struct Encoded_OTP {
+    // Four hexadecimal digits of x in the high nibbles and of y in the low ones, most significant first.
+    using PackedPosition = std::array<std::uint8_t, 4>;
+
+    struct RecordBlock {
+        std::array<PackedPosition, 2> positions;
+        std::uint8_t flags;  // the first record's in the high nibble
+    };
+
+    std::array<std::uint8_t, 2> marker;
+    std::uint8_t count;  // of entries
+    std::array<RecordBlock, kRecordsPerPage / 2> blocks;
+    std::array<std::uint8_t, 2> unused;
+    PackedPosition base;
+    std::uint8_t type;  // an OtpPageType
+};
+
+static_assert(offsetof(Encoded_OTP, count) == 2);
+static_assert(offsetof(Encoded_OTP, blocks) == 3);
+static_assert(offsetof(Encoded_OTP, base) == 59);
+static_assert(offsetof(Encoded_OTP, type) == 63);
+static_assert(sizeof(Encoded_OTP) == kDefectPageBytes);
 
 enum class PageKind { kClusters, kOthers };
 

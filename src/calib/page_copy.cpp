@@ -1,15 +1,18 @@
 #include "calib/page_copy.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "calib/defect_pages.h"
+
 namespace quarnix {
 namespace {
 
-constexpr int kCountByte = 2;
-constexpr int kMaxCount = 12;
+constexpr int kCountByte = offsetof(Encoded_OTP, count);
 
 }  // namespace
 
@@ -21,8 +24,8 @@ void copyDefectPages(const std::uint8_t* pages, std::uint8_t* copy, int size) {
         std::fill_n(copy, size, 0);
         return;
     }
-    const bool inOrder = pages[0] == 0xFF && pages[1] == 0x00;
-    const bool swapped = pages[0] == 0x00 && pages[1] == 0xFF;
+    const bool inOrder = kPageMarker == std::array{pages[0], pages[1]};
+    const bool swapped = kPageMarker == std::array{pages[1], pages[0]};
     if (!inOrder && !swapped) {
         std::fill_n(copy, size, 0);
         std::puts("Sensor xtc data is in error!");
@@ -33,7 +36,7 @@ void copyDefectPages(const std::uint8_t* pages, std::uint8_t* copy, int size) {
     for (int i = 0; swapped && i < size - 1; i += 2) {
         std::swap(copy[i], copy[i + 1]);
     }
-    if (copy[kCountByte] > kMaxCount) {
+    if (copy[kCountByte] > kRecordsPerPage) {
         copy[kCountByte] = 0;
     }
 }
