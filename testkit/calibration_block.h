@@ -32,8 +32,7 @@ using GainField = std::function<int(int map, int y, int x)>;
 // outer points may lie beyond it.
 Calibration sampledCalibration(const GainField& gain, int maps, int mapWidth, int mapHeight);
 
-// The block, with its length and checksum. Nothing else is checked, so it can describe a grid that is of no
-// use.
+// The block, with a right length and checksum. The grid is taken as it comes, useful or not.
 std::vector<std::uint8_t> calibrationBlock(const Calibration& calibration,
                                            ByteOrder order = ByteOrder::kBigEndian);
 

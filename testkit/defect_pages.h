@@ -16,8 +16,7 @@ struct Pixel {
     bool operator<(const Pixel& other) const { return y != other.y ? y < other.y : x < other.x; }
 };
 
-// The pixels of one entry of a page. A single defect lies within one 2x2 group, a cluster within four at
-// most.
+// The pixels of one entry: within one 2x2 group for a single defect, within up to four for a cluster.
 using Defect = std::vector<Pixel>;
 
 // The height x width rectangle whose first pixel is (y, x).

@@ -54,8 +54,7 @@ public:
     // False if the library has no result.
     bool repair(const RepairSettings& settings);
 
-    // After a repair: stores the results of the masked cells in the central 10x10, without a clamp to ten
-    // bits.
+    // After a repair: stores the results of the masked cells in the central 10x10, unclamped.
     void writeBack(Plane<std::uint16_t> samples, const RepairSettings& settings) const;
 
 private:

@@ -1,5 +1,4 @@
-// The sensor's defect pages. Each lists up to twelve records, which name a 2x2 group and its defective
-// pixels.
+// The sensor's defect pages. Each holds twelve records, which name the defective pixels of a 2x2 group.
 #pragma once
 
 #include <array>

@@ -193,8 +193,7 @@ TEST_F(ClusterRules, BuiltInPatternIsStampedAndRepairedInBothPlanes) {
 
 class PatternFile : public ClusterRules {
 protected:
-    // The stamps begin at the frame's rows 1 and 25 and its columns 3 and 33; the next would begin just too
-    // late.
+    // Stamps begin at the frame's rows 1 and 25 and columns 3 and 33; a third just misses on both axes.
     PatternFile() : ClusterRules(63, 49) {
         std::snprintf(regs.sim_pattern_path, sizeof regs.sim_pattern_path, "%s", path_.c_str());
         regs.sim_start_x = 3 + kMargin;
