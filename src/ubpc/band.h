@@ -26,10 +26,10 @@ struct CSW_UBPC_QUARN_THREAD_ARG {
     const std::uint16_t* pd_gain_map = nullptr;
 
     // Defect phase: the two detection curves as four straight lines each, and the band's result.
-    std::int32_t* susp_thr_slope_a = nullptr;
-    std::int32_t* susp_thr_intercept_a = nullptr;
-    std::int32_t* susp_thr_slope_b = nullptr;
-    std::int32_t* susp_thr_intercept_b = nullptr;
+    std::uint32_t* susp_thr_slope_a = nullptr;
+    std::uint32_t* susp_thr_intercept_a = nullptr;
+    std::uint32_t* susp_thr_slope_b = nullptr;
+    std::uint32_t* susp_thr_intercept_b = nullptr;
     bp_correction_list* list_head = nullptr;
     std::int32_t node_count = 0;  // of full nodes
     std::int32_t entry_count = 0;

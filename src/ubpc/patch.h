@@ -32,9 +32,10 @@ constexpr std::array<int, 4> kPatchCentre = {kPatchOrigin, kPatchOrigin + 1, kPa
 enum ChannelClass { kOwnChannel, kHorizontalChannel, kVerticalChannel, kDiagonalChannel };
 constexpr int kChannelClasses = 4;
 
-constexpr int channelClass(int row, int column) {
-    return colourChannel(row - kPatchReach, column - kPatchReach, 0);
-}
+// Four rows hold all of two channels: the first in the columns 0, 3, 4 and 7, the second in the others.
+using RowNumbers = std::array<int, 4>;
+constexpr RowNumbers kOwnAndHorizontalRows = {0, 3, 4, 7};
+constexpr RowNumbers kVerticalAndDiagonalRows = {1, 2, 5, 6};
 
 // The detection compares samples at this scale, and takes a quarter of 0 for a known defect.
 constexpr int quarterOf(int sample) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <functional>
 #include <span>
 
 #include "base/fixed_point.h"
+#include "ubpc/defect/simd.h"
 #include "ubpc/patch.h"
 
 namespace quarnix {
@@ -15,44 +16,29 @@ using Regs = CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Regs_quarn_suspicious;
 
 constexpr int kChannelSize = kPatchSize / kChannelClasses;
 
-// Where the pixels of each channel lie, from the top-left centre pixel.
-constexpr auto susp_channel_offsets = [] {
-    std::array<std::array<int, kChannelSize>, kChannelClasses> offsets{};
-    std::array<int, kChannelClasses> filled{};
-    for (int index = 0; index < kPatchSize; ++index) {
-        const int channel = channelClass(index / kPatchSide, index % kPatchSide);
-        offsets[channel][filled[channel]++] = index - kPatchOrigin;
-    }
-    return offsets;
-}();
+// The detection works on quarter samples, and strikes a pixel out by setting it to 0. Known defects and
+// suspicious pixels then look alike: they join no cluster, count for no mean and get a mark at the end.
+constexpr int kQuarterShift = 2;
 
 std::int16_t markerOf(const Regs& regs) {
     return regs.marker_full_scale != 0 ? kMaxSample : 1;
 }
 
-// The smallest and the largest of the values that are not 0.
-class Extremes {
-public:
-    void include(std::int16_t value) {
-        min_ = std::min<std::int16_t>(min_, value != 0 ? value : INT16_MAX);
-        max_ = std::max<std::int16_t>(max_, value != 0 ? value : INT16_MIN);
+// Lane by lane, the smallest and the largest of the values that are not 0. Without any, min > max.
+struct Extremes {
+    PatchRow min = hn::Set(kI16, INT16_MAX);
+    PatchRow max = hn::Set(kI16, INT16_MIN);
+
+    void include(PatchRow values) {
+        const PatchRow struck = hn::VecFromMask(kI16, values == hn::Zero(kI16));
+        min = hn::Min(min, values | (struck & hn::Set(kI16, INT16_MAX)));
+        max = hn::Max(max, values | (struck & hn::Set(kI16, INT16_MIN)));
     }
-
-    std::int16_t min() const { return min_ <= max_ ? min_ : kMaxSample + 1; }
-    std::int16_t max() const { return min_ <= max_ ? max_ : 0; }
-
-private:
-    std::int16_t min_ = INT16_MAX;
-    std::int16_t max_ = INT16_MIN;
 };
 
-template <typename Int>
-bool joinsCluster(Int value, Int extreme, Int distance) {
-    return (value != 0) & (static_cast<Int>(std::abs(value - extreme)) < distance);
-}
-
-bool isSuspiciousCluster(int size, int max_cluster) {
-    return 1 <= size && size <= max_cluster;
+template <typename Vector>
+auto joinsCluster(Vector values, Vector extreme, Vector distance) {
+    return hn::AndNot(values == hn::Zero(hn::DFromV<Vector>()), hn::Abs(values - extreme) < distance);
 }
 
 template <typename Int>
@@ -60,87 +46,124 @@ int roundedMean(Int sum, Int count) {
     return count == 0 ? 0 : wrap32((sum + count / 2) / count);
 }
 
-void markZeros(const std::int16_t* values, std::int16_t* map, std::int16_t marker) {
-    for (int index = 0; index < kPatchSize; ++index) {
-        map[index] = values[index] == 0 ? marker : map[index];
-    }
+PatchRow withZerosMarked(PatchRow values, PatchRow marks, std::int16_t marker) {
+    return hn::IfThenElse(values == hn::Zero(kI16), hn::Set(kI16, marker), marks);
+}
+
+// Two channels that share their rows, and are examined at once.
+using ChannelPair = std::array<PatchRow, 4>;
+
+// Gives every lane the combination of the four lanes of its channel.
+template <typename Combine>
+PatchRow acrossChannel(PatchRow lanes, Combine combine) {
+    const PatchRow halves = combine(lanes, hn::CombineShiftRightBytes<8>(kI16, lanes, lanes));
+    return combine(halves, hn::Reverse(kI16, halves));
 }
 
 struct Iteration {
-    std::int16_t distance;
-    int max_cluster;
+    Iteration(int level, const CurveKnots& curve, int limit)
+        : distance(hn::Set(
+              kI16, wrap16(std::clamp(scaledCurveAt(curve, level) >> (kCurveSegmentShift + kQuarterShift), 0,
+                                      INT16_MAX)))),
+          max_cluster(hn::Set(kI16, wrap16(std::clamp(limit, 0, kChannelSize)))) {}
+
+    PatchRow distance;
+    PatchRow max_cluster;
 };
 
-Iteration iterationAt(int level, const CurveKnots& curve, int max_cluster) {
-    const int distance = scaledCurveAt(curve, level) >> (kCurveSegmentShift + 2);
-    return {wrap16(std::clamp(distance, 0, INT16_MAX)), max_cluster};
+// All ones at the pixels of the cluster around `extreme`, if it is small enough to be suspicious.
+HWY_INLINE ChannelPair suspiciousCluster(const ChannelPair& values, PatchRow extreme,
+                                         const Iteration& iteration) {
+    ChannelPair members;
+    PatchRow size = hn::Zero(kI16);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        members[i] = hn::VecFromMask(kI16, joinsCluster(values[i], extreme, iteration.distance));
+        size -= members[i];
+    }
+    const auto tooLarge = acrossChannel(size, std::plus()) > iteration.max_cluster;
+    for (PatchRow& row : members) {
+        row = hn::IfThenZeroElse(tooLarge, row);
+    }
+    return members;
 }
 
-using Channel = std::array<std::int16_t, kChannelSize>;
-
-void strikeClusters(Channel& channel, Iteration iteration) {
+HWY_INLINE void strikeClusters(ChannelPair& values, const Iteration& iteration) {
     Extremes extremes;
-#pragma GCC unroll 1
-    for (const std::int16_t value : channel) {
-        extremes.include(value);
+    for (const PatchRow& row : values) {
+        extremes.include(row);
     }
-    const std::int16_t min = extremes.min();
-    const std::int16_t max = extremes.max();
-    std::int16_t darkSize = 0;
-    std::int16_t brightSize = 0;
-#pragma GCC unroll 1
-    for (const std::int16_t value : channel) {
-        darkSize += joinsCluster(value, min, iteration.distance);
-        brightSize += joinsCluster(value, max, iteration.distance);
-    }
-    const std::int16_t dark = isSuspiciousCluster(darkSize, iteration.max_cluster) ? iteration.distance : 0;
-    const std::int16_t bright =
-        isSuspiciousCluster(brightSize, iteration.max_cluster) ? iteration.distance : 0;
-#pragma GCC unroll 1
-    for (std::int16_t& value : channel) {
-        value = joinsCluster(value, min, dark) || joinsCluster(value, max, bright) ? 0 : value;
+    const PatchRow min = acrossChannel(extremes.min, [](PatchRow a, PatchRow b) { return hn::Min(a, b); });
+    const PatchRow max = acrossChannel(extremes.max, [](PatchRow a, PatchRow b) { return hn::Max(a, b); });
+    const ChannelPair dark = suspiciousCluster(values, min, iteration);
+    const ChannelPair bright = suspiciousCluster(values, max, iteration);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = hn::AndNot(dark[i] | bright[i], values[i]);
     }
 }
 
-int examineChannel(Patch& values, int channelClass, std::span<const Iteration> iterations) {
-    const auto& offsets = susp_channel_offsets[channelClass];
-    Channel channel;
-    for (int i = 0; i < kChannelSize; ++i) {
-        channel[i] = values[kPatchOrigin + offsets[i]];
-    }
+HWY_INLINE ChannelPair withoutClusters(ChannelPair values, std::span<const Iteration> iterations) {
     for (const Iteration& iteration : iterations) {
-        strikeClusters(channel, iteration);
+        strikeClusters(values, iteration);
     }
-    int sum = 0;
-    int count = 0;
-    for (int i = 0; i < kChannelSize; ++i) {
-        values[kPatchOrigin + offsets[i]] = channel[i];
-        sum += channel[i];
-        count += channel[i] != 0;
-    }
-    return roundedMean(sum, count);
+    return values;
 }
 
-void detect(const Regs& regs, bool twoIterations, const std::int16_t* patch, bool centreOnly,
-            std::int16_t* map, int* means) {
-    const int level = centreLevel(patch);
-    const std::array both = {iterationAt(level, regs.thr_iter1, regs.max_cluster_iter1),
-                             iterationAt(level, regs.thr_iter2, regs.max_cluster_iter2)};
-    const std::span iterations(both.data(), twoIterations ? 2 : 1);
+ChannelPair loadQuarters(const std::int16_t* patch, const RowNumbers& rows) {
+    ChannelPair values;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        values[i] = hn::ShiftRight<kQuarterShift>(loadRow(patch, rows[i]));
+    }
+    return values;
+}
 
-    Patch values;
-    for (int index = 0; index < kPatchSize; ++index) {
-        values[index] = wrap16(patch[index] >> 2);
+void storeMarks(const ChannelPair& values, const RowNumbers& rows, std::int16_t marker, std::int16_t* map) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        storeRow(withZerosMarked(values[i], hn::Zero(kI16), marker), map, rows[i]);
     }
-    const int ownMean = examineChannel(values, kOwnChannel, iterations);
-    if (!centreOnly && std::ranges::any_of(kPatchCentre, [&](int index) { return values[index] == 0; })) {
-        means[kOwnChannel] = ownMean;
-        for (const int channel : {kHorizontalChannel, kVerticalChannel, kDiagonalChannel}) {
-            means[channel] = examineChannel(values, channel, iterations);
-        }
+}
+
+void storeMeans(const ChannelPair& values, int& first, int& second) {
+    PatchRow columnSums = hn::Zero(kI16);
+    PatchRow columnCounts = hn::Set(kI16, values.size());
+    for (const PatchRow& row : values) {
+        columnSums += row;
+        columnCounts += hn::VecFromMask(kI16, row == hn::Zero(kI16));
     }
-    std::fill_n(map, kPatchSize, 0);
-    markZeros(values.data(), map, markerOf(regs));
+    // A whole channel of wide samples overflows a lane.
+    std::array<std::int16_t, kPatchSide> sums;
+    hn::StoreU(columnSums, kI16, sums.data());
+    const PatchRow counts = acrossChannel(columnCounts, std::plus());
+    first = roundedMean<int>(sums[0] + sums[3] + sums[4] + sums[7], hn::ExtractLane(counts, 0));
+    second = roundedMean<int>(sums[1] + sums[2] + sums[5] + sums[6], hn::ExtractLane(counts, 1));
+}
+
+// The first channel of one pair with the second channel of another.
+ChannelPair mergeChannels(const ChannelPair& first, const ChannelPair& second) {
+    constexpr std::array<std::int16_t, kPatchSide> kFirstColumns = {-1, 0, 0, -1, -1, 0, 0, -1};
+    ChannelPair merged;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        merged[i] = hn::IfVecThenElse(loadRow(kFirstColumns.data(), 0), first[i], second[i]);
+    }
+    return merged;
+}
+
+void detect(const std::int16_t* patch, std::span<const Iteration> iterations, std::int16_t marker,
+            bool centreOnly, std::int16_t* map, int* means) {
+    const ChannelPair centreRows = loadQuarters(patch, kOwnAndHorizontalRows);
+    const ChannelPair otherRows = loadQuarters(patch, kVerticalAndDiagonalRows);
+
+    const ChannelPair centreRowsLeft = withoutClusters(centreRows, iterations);
+    storeMarks(centreRowsLeft, kOwnAndHorizontalRows, marker, map);
+    if (centreOnly || !hasCentreMark(map)) {
+        storeMarks(mergeChannels(centreRowsLeft, centreRows), kOwnAndHorizontalRows, marker, map);
+        storeMarks(otherRows, kVerticalAndDiagonalRows, marker, map);
+        return;
+    }
+
+    const ChannelPair otherRowsLeft = withoutClusters(otherRows, iterations);
+    storeMarks(otherRowsLeft, kVerticalAndDiagonalRows, marker, map);
+    storeMeans(centreRowsLeft, means[kOwnChannel], means[kHorizontalChannel]);
+    storeMeans(otherRowsLeft, means[kVerticalChannel], means[kDiagonalChannel]);
 }
 
 // A patch as the single steps see it: a marked pixel counts as a zero.
@@ -161,16 +184,18 @@ std::span<const int> listOf(const int* offsets, int count) {
 void findExtremes(Candidates candidates, std::span<const int> offsets, int& min, int& max) {
     Extremes extremes;
     for (const int offset : offsets) {
-        extremes.include(candidates[offset]);
+        extremes.include(hn::Set(kI16, candidates[offset]));
     }
-    min = extremes.min();
-    max = extremes.max();
+    const bool found = hn::GetLane(extremes.min) <= hn::GetLane(extremes.max);
+    min = found ? hn::GetLane(extremes.min) : kMaxSample + 1;
+    max = found ? hn::GetLane(extremes.max) : 0;
 }
 
 int listCluster(Candidates candidates, std::span<const int> offsets, int extreme, int distance, int* list) {
     int size = 0;
     for (const int offset : offsets) {
-        if (joinsCluster<std::int64_t>(candidates[offset], extreme, distance)) {
+        const auto value = hn::Set(kI32, candidates[offset]);
+        if (hn::AllTrue(kI32, joinsCluster(value, hn::Set(kI32, extreme), hn::Set(kI32, distance)))) {
             list[size++] = offset;
         }
     }
@@ -204,18 +229,27 @@ void CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Run_Slim_uBPC_quarn_suspicious(std::int16_t*
                                                                    std::uint16_t* /*unused*/, int centre_only,
                                                                    std::int16_t* susp_map,
                                                                    int* channel_means) {
-    detect(regs, false, patch, centre_only != 0, susp_map, channel_means);
+    const std::array iterations = {Iteration(centreLevel(patch), regs.thr_iter1, regs.max_cluster_iter1)};
+    detect(patch, iterations, markerOf(regs), centre_only != 0, susp_map, channel_means);
 }
 
 void CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Run_Slim_uBPC_quarn_suspicious_v2(std::int16_t* patch,
                                                                       std::uint16_t* /*unused*/,
                                                                       int centre_only, std::int16_t* susp_map,
                                                                       int* channel_means) {
-    detect(regs, regs.second_iter_enable != 0, patch, centre_only != 0, susp_map, channel_means);
+    const int level = centreLevel(patch);
+    const std::array iterations = {Iteration(level, regs.thr_iter1, regs.max_cluster_iter1),
+                                   Iteration(level, regs.thr_iter2, regs.max_cluster_iter2)};
+    detect(patch, std::span(iterations).first(regs.second_iter_enable != 0 ? 2 : 1), markerOf(regs),
+           centre_only != 0, susp_map, channel_means);
 }
 
 void CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Mark_static_BPs_as_susp(std::int16_t* values, std::int16_t* map) {
-    markZeros(values - kPatchOrigin, map - kPatchOrigin, markerOf(regs));
+    const std::int16_t* patch = values - kPatchOrigin;
+    std::int16_t* marks = map - kPatchOrigin;
+    for (int row = 0; row < kPatchSide; ++row) {
+        storeRow(withZerosMarked(loadRow(patch, row), loadRow(marks, row), markerOf(regs)), marks, row);
+    }
 }
 
 void CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Find_min_max(std::int16_t* values, int* offsets, int count, int* min,
@@ -251,7 +285,7 @@ void CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Semi_clustering_2nd_iter(std::int16_t* value
 void CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Mark_susp_pixels(std::int16_t* values, int count, int* list, int* sum,
                                                      int excluded, std::int16_t* map, int* mean) {
     std::int64_t remaining = std::int64_t{kChannelSize} - excluded;
-    if (isSuspiciousCluster(count, regs.max_cluster_iter1)) {
+    if (1 <= count && count <= regs.max_cluster_iter1) {
         for (const int offset : listOf(list, count)) {
             map[offset] = markerOf(regs);
             *sum = wrappingSub(*sum, values[offset]);

@@ -8,6 +8,14 @@
 #include "quarnix/export.h"
 #include "ubpc/threshold_curve.h"
 
+namespace quarnix {
+
+// The groups that the prefilter screens in one call.
+constexpr int kTileGroups = 16;
+constexpr int kTileWidth = 2 * kTileGroups;
+
+}  // namespace quarnix
+
 class QUARNIX_EXPORT CSW_UBPC_QUARN_SUSPCIOUS_V2P0 {
 public:
     struct Regs_quarn_suspicious {
@@ -34,6 +42,14 @@ public:
     // The same with a second iteration, if enabled, over what the first has left unmarked.
     void Run_Slim_uBPC_quarn_suspicious_v2(std::int16_t* patch, std::uint16_t* unused, int centre_only,
                                            std::int16_t* susp_map, int* channel_means);
+
+    // Screens the 16 groups of the 2x32 tile at (y, x) on 8-bit values, and sets the flag of each to 1 if it
+    // deserves a detection, else to 0. The curves come as four quarnix::CurveLine each. Reads the rows y - 3
+    // to y + 4 from column x - 3 to x + 35.
+    void Run_Slim_uBPC_quarn_suspicious_8bit_2x32(std::uint16_t* plane, int y, int x, int* unused,
+                                                  std::uint32_t* slope_a, std::uint32_t* intercept_a,
+                                                  std::uint32_t* slope_b, std::uint32_t* intercept_b,
+                                                  std::uint8_t* group_flags, int stride);
 
     // The steps of a detection one by one. `values` and `map` point at the top-left centre pixel of a patch
     // of quarter samples and of its marks, and offsets count from there. `zeros` and `excluded` are added to.

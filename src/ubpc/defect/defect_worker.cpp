@@ -1,0 +1,124 @@
+#include "ubpc/defect/defect_worker.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "base/fixed_point.h"
+#include "base/mosaic.h"
+#include "base/parallel.h"
+#include "base/plane.h"
+#include "ubpc/band.h"
+#include "ubpc/corrector.h"
+#include "ubpc/defect/correction_list.h"
+#include "ubpc/patch.h"
+#include "ubpc/threshold_curve.h"
+
+namespace quarnix {
+namespace {
+
+constexpr int kBandGranule = 16;
+
+class DefectWorker {
+public:
+    DefectWorker(const CSW_UBPC_QUARN_THREAD_ARG& band, CorrectionWriter& corrections)
+        : band_(band),
+          corrector_(*band.corrector),
+          regs_(corrector_.regs),
+          plane_(band.plane, regs_.pad_width, regs_.pad_height),
+          corrections_(corrections) {}
+
+    void run() {
+        const int margin = regs_.margin;
+        const RowRange rows = rowsOfPart(plane_.height() - 2 * margin, kBands, band_.band, kBandGranule);
+        const int right = plane_.width() - margin;
+        for (int y = margin + rows.begin; y < margin + rows.end; y += 2) {
+            for (int x = margin; x < right; x += kTileWidth) {
+                examineTile(y, x, std::min(kTileWidth, right - x));
+            }
+        }
+    }
+
+private:
+    // A row's last tile is screened whole, but only its first `width` columns lie in the image.
+    void examineTile(int y, int x, int width) {
+        using Flags = std::array<std::uint8_t, kTileGroups>;
+        Flags flags;
+        corrector_.suspicious_detector.Run_Slim_uBPC_quarn_suspicious_8bit_2x32(
+            band_.plane, y, x, nullptr, band_.susp_thr_slope_a, band_.susp_thr_intercept_a,
+            band_.susp_thr_slope_b, band_.susp_thr_intercept_b, flags.data(), regs_.pad_width);
+        if (std::bit_cast<std::array<std::uint64_t, 2>>(flags) == std::array<std::uint64_t, 2>{}) {
+            return;
+        }
+        for (int column = 0; column < width; column += 2) {
+            if (flags[column / 2] != 0 && mayBeCorrected(plane_.around(y, x + column))) {
+                examineGroup(y, x + column);
+            }
+        }
+    }
+
+    bool mayBeCorrected(Neighbourhood<const std::uint16_t> group) const {
+        return regs_.dynamic_bpc_enable != 0 ||
+               (regs_.static_bpc_enable != 0 &&
+                std::min({group(0, 0), group(0, 1), group(1, 0), group(1, 1)}) == 0);
+    }
+
+    void examineGroup(int y, int x) {
+        Patch patch = cutPatch(plane_.around(y, x));
+        Patch marks;
+        std::array<int, kChannelClasses> means;
+        corrector_.suspicious_detector.Run_Slim_uBPC_quarn_suspicious_v2(patch.data(), nullptr, 0,
+                                                                         marks.data(), means.data());
+        if (!hasCentreMark(marks.data())) {
+            return;
+        }
+
+        const int level = centreLevel(patch.data());
+        std::uint16_t channel = low16(colourChannel(y, x, regs_.pix_order));
+        levelChannels(patch, channel, means);
+        const int direction = corrector_.direction_estimator.Run_Slim_uBPC_quarn_direction(
+            patch.data(), &channel, low16(level), marks.data());
+        const auto& curve = direction == BPC_DIR_NONE ? regs_.bp_thr_curve_flat : regs_.bp_thr_curve_dir;
+        const int threshold = thresholdAt(curve.knot, level);
+
+        for (int pixel = 0; pixel < 4; ++pixel) {
+            const int index = kPatchCentre[pixel];
+            if (marks[index] != 0) {
+                const int value = corrector_.replacement.Run_Slim_uBPC_quarn_correction(
+                    &patch[index], &marks[index], direction, threshold, patch[index] == 0 ? 1 : 0);
+                corrections_.append(&plane_(y + pixel / 2, x + pixel % 2) - plane_.data(), low16(value));
+            }
+        }
+    }
+
+    void levelChannels(Patch& patch, int channel, std::array<int, kChannelClasses> means) const {
+        auto& estimator = corrector_.inter_channel_estimator;
+        // The detector's means are of quarter samples. A ratio can do with those; a difference cannot.
+        if (estimator.regs.ice_ratio_mode == 0) {
+            for (int& mean : means) {
+                mean *= 4;
+            }
+        }
+        estimator.Run_Slim_uBPC_quarn_inter_channel_estimation(patch.data(), nullptr, channel, means.data());
+    }
+
+    const CSW_UBPC_QUARN_THREAD_ARG& band_;
+    CSW_UBPC_QUARN_V2P1A& corrector_;
+    const CSW_UBPC_QUARN_V2P1A::Regs_Quarn& regs_;
+    Plane<const std::uint16_t> plane_;
+    CorrectionWriter& corrections_;
+};
+
+}  // namespace
+}  // namespace quarnix
+
+void* uBPC_threadworker_bpc(void* argument) {
+    auto& band = *static_cast<CSW_UBPC_QUARN_THREAD_ARG*>(argument);
+    quarnix::CorrectionWriter corrections(*band.list_head, band.corrector->regs.pad_width);
+    quarnix::DefectWorker(band, corrections).run();
+    band.node_count = corrections.fullNodes();
+    band.entry_count = corrections.entries();
+    band.done = 1;
+    return nullptr;
+}
