@@ -25,7 +25,7 @@ struct SCBPC_params_run {
     float ratio_g;
     float ratio_b;
     std::int32_t run_mode;  // not read
-    float* win_values;      // samples of 0..1023; only read
+    float* win_values;      // samples of 0..1023 with black at 64; only read
     float* win_mask;        // anything but 0 marks a defective cell; only read
     float* win_output;
 };
@@ -50,8 +50,8 @@ static_assert(sizeof(SCBPC_params_run) == 48);
 KUVREX_EXPORT int SCBPC_quarn_init(SCBPC_params_init& params);
 
 // Fills `win_output` with 256 values of 0..1023, estimates at the defective cells and the samples elsewhere,
-// and returns 1. Returns 0 and writes nothing when the library is not ready, an array is null, or a defective
-// cell's colour has no healthy cell in the window.
+// and returns 1. Returns 0 and writes nothing when the library is not ready, an array is null, or one of the
+// three colours has no healthy cell. The result is the same, bit for bit, on every processor.
 KUVREX_EXPORT int SCBPC_quarn_run(SCBPC_params_run& params);
 
 KUVREX_EXPORT void SCBPC_quarn_deinit();

@@ -16,7 +16,7 @@ constexpr float kMaxGain = 16;
 
 // The square root evens out shot noise and turns shading, a factor on all colours, into nearly an offset.
 // It starts this far up its curve, and is mirrored below black, so that every sample has a tone of its own.
-constexpr float kToe = 4;
+constexpr float kToe = 3.5F;
 
 using Gains = std::array<float, kColours>;
 

@@ -1,73 +1,68 @@
 #include "repair.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <optional>
 #include <span>
-#include <utility>
+#include <tuple>
 
-#include "covariance.h"
+#include "base/plane.h"
+#include "interpolator.h"
+#include "structure.h"
 
 namespace kuvrex {
 namespace {
 
-// Defective cells within a square of this side share one edge direction and one linear system.
+// Defective cells within a square of this side share one edge direction and one fit.
 constexpr int kPatchSide = 4;
 
-// The healthy cells that a patch is estimated from. The time grows with the cube of their number.
-constexpr int kSupport = 80;
+// A larger patch has a longer rim, and takes more samples to surround.
+constexpr int samplesFor(int patchCells) {
+    return 48 + 2 * patchCells;
+}
+static_assert(samplesFor(kPatchSide * kPatchSide) <= kMaxSamples);
 
-// Columns eliminated together, as many as stay in vector registers.
-constexpr int kBlock = 16;
-static_assert(kSupport % kBlock == 0);
+// The draft's share of the samples, and its say in the edge's direction.
+constexpr int kDraftPercent = 60;
+constexpr float kDraftSay = 0.85F;
 
 using Cells = std::span<Cell*>;
 using ColourMeans = std::array<float, kColours>;
-using Vector = std::array<float, kSupport>;
-using Matrix = std::array<Vector, kSupport>;
 
-// Solves `matrix` * x = `values` in place, for the first `size` rows of a positive definite matrix given by
-// its upper triangle. No sum runs across vector lanes, so vectorising changes no result.
-void solve(Matrix& matrix, Vector& values, int size) {
-    Vector inversePivots;
-    for (int row = 0; row < size; ++row) {
-        Vector factors;
-        for (int above = 0; above < row; ++above) {
-            factors[above] = matrix[above][row] * inversePivots[above];
-            values[row] -= factors[above] * values[above];
-        }
-        for (int first = row - row % kBlock; first < size; first += kBlock) {
-            std::array<float, kBlock> block;
-            std::copy_n(&matrix[row][first], kBlock, block.begin());
-            for (int above = 0; above < row; ++above) {
-                for (int i = 0; i < kBlock; ++i) {
-                    block[i] -= factors[above] * matrix[above][first + i];
-                }
-            }
-            std::ranges::copy(block, &matrix[row][first]);
-        }
-        inversePivots[row] = 1 / matrix[row][row];
-    }
-    for (int row = size - 1; row >= 0; --row) {
-        values[row] *= inversePivots[row];
-        for (int above = 0; above < row; ++above) {
-            values[above] -= matrix[above][row] * values[row];
-        }
-    }
-}
+// From a corner's own cell to another cell.
+struct Step {
+    int dy;
+    int dx;
+};
 
-std::optional<ColourMeans> colourMeans(Cells healthy, Cells defective) {
+// The steps that reach the whole window from any corner, nearest cell first. The samples' order decides how
+// sums round, so no tie is left to the standard library.
+const auto kStepsOutward = [] {
+    std::array<Step, 4 * kCells> steps;
+    for (int i = 0; i < std::ssize(steps); ++i) {
+        steps[i] = {i / (2 * kSide) - kSide, i % (2 * kSide) - kSide};
+    }
+    std::ranges::sort(steps, {}, [](Step step) {
+        const int y = 2 * step.dy + 1;
+        const int x = 2 * step.dx + 1;
+        return std::tuple(y * y + x * x, y, x);
+    });
+    return steps;
+}();
+
+std::optional<ColourMeans> colourMeans(const Window& window) {
     ColourMeans means{};
     std::array<int, kColours> counts{};
-    for (const Cell* cell : healthy) {
-        means[cell->colour] += cell->tone;
-        ++counts[cell->colour];
-    }
-    if (std::ranges::any_of(defective, [&](const Cell* cell) { return counts[cell->colour] == 0; })) {
-        return std::nullopt;
+    for (const Cell& cell : window) {
+        if (!cell.defective) {
+            means[cell.colour] += cell.tone;
+            ++counts[cell.colour];
+        }
     }
     for (int colour = 0; colour < kColours; ++colour) {
-        means[colour] /= std::max(counts[colour], 1);
+        if (counts[colour] == 0) {
+            return std::nullopt;
+        }
+        means[colour] /= counts[colour];
     }
     return means;
 }
@@ -82,72 +77,74 @@ Cells nextPatch(Cells pending) {
             std::partition(band.begin(), band.end(), [=](const Cell* cell) { return cell->x < right; })};
 }
 
-Point centreOf(Cells patch) {
-    Point sum{};
+Corner centreOf(Cells patch) {
+    Corner sum{};
     for (const Cell* cell : patch) {
         sum.y += cell->y;
         sum.x += cell->x;
     }
-    return {sum.y / patch.size(), sum.x / patch.size()};
+    const int count = std::ssize(patch);
+    return {sum.y / count + 1, sum.x / count + 1};
 }
 
-// Moves the cells nearest to `centre` to the front of `healthy` and returns them. Their order decides how
-// sums round, so it is a total one that leaves the standard library no choice.
-Cells nearest(Cells healthy, Point centre) {
-    const Cells chosen = healthy.first(std::min<std::size_t>(healthy.size(), kSupport));
-    std::ranges::nth_element(healthy, chosen.end(), {}, [=](const Cell* cell) {
-        return std::pair(squaredDistance(*cell, centre), cell);
-    });
-    std::ranges::sort(chosen);
-    return chosen;
-}
-
-void repairPatch(const Window& window, Cells patch, Cells healthy, const ColourMeans& means) {
-    const Point centre = centreOf(patch);
-    const Covariance covariance(window, centre);
-    const Cells support = nearest(healthy, centre);
-    const int size = std::ssize(support);
-
-    Matrix matrix{};
-    Vector weights;
-    for (int i = 0; i < size; ++i) {
-        for (int j = i; j < size; ++j) {
-            matrix[i][j] = covariance.between(*support[i], *support[j]);
+// Fills `samples` with the healthy cells around `centre`, nearest first, and returns as many as there are.
+std::span<Sample> gather(const Window& window, Corner centre, const ColourMeans& means,
+                         std::span<Sample> samples) {
+    const quarnix::Plane<const Cell> cells(window.data(), kSide, kSide);
+    int count = 0;
+    for (const Step step : kStepsOutward) {
+        const int y = centre.y + step.dy;
+        const int x = centre.x + step.dx;
+        if (cells.contains(y, x) && !cells(y, x).defective) {
+            const Cell& cell = cells(y, x);
+            samples[count++] = {y, x, cell.colour, cell.tone - means[cell.colour]};
+            if (count == std::ssize(samples)) {
+                break;
+            }
         }
-        matrix[i][i] += covariance.noise();
-        weights[i] = support[i]->tone - means[support[i]->colour];
     }
-    solve(matrix, weights, size);
+    return samples.first(count);
+}
 
+// The groups show the edge only beside the patch, and at every other cell. A draft draws it right through.
+StructureTensor structureAround(const Window& window, Corner centre, std::span<const Sample> samples) {
+    const StructureTensor rough = structureOfGroups(window, centre);
+    const Interpolator draft(samples.first(samples.size() * kDraftPercent / 100), rough);
+    const auto start = [](int middle) {
+        return std::clamp(middle - kShadingSide / 2, 0, kSide - kShadingSide);
+    };
+    const StructureTensor drawn = structureOfShading(draft.shadingAt(start(centre.y), start(centre.x)));
+    return drawn * kDraftSay + rough * (1 - kDraftSay);
+}
+
+void repairPatch(const Window& window, Cells patch, const ColourMeans& means) {
+    const Corner centre = centreOf(patch);
+    std::array<Sample, kMaxSamples> storage;
+    const std::span<const Sample> samples =
+        gather(window, centre, means, std::span(storage).first(samplesFor(patch.size())));
+    const Interpolator interpolator(samples, structureAround(window, centre, samples));
     for (Cell* cell : patch) {
-        float deviation = 0;
-        for (int i = 0; i < size; ++i) {
-            deviation += weights[i] * covariance.between(*cell, *support[i]);
-        }
-        cell->tone = means[cell->colour] + deviation;
+        cell->tone = means[cell->colour] + interpolator.deviationAt(cell->y, cell->x, cell->colour);
     }
 }
 
 }  // namespace
 
 bool repair(Window& window) {
-    // Healthy cells from the front, in the window's order; defective ones from the back.
-    std::array<Cell*, kCells> cells;
-    int front = 0;
-    int back = kCells;
-    for (Cell& cell : window) {
-        cells[cell.defective ? --back : front++] = &cell;
-    }
-    const Cells healthy = Cells(cells).first(front);
-    Cells pending = Cells(cells).subspan(front);
-
-    const std::optional<ColourMeans> means = colourMeans(healthy, pending);
+    const std::optional<ColourMeans> means = colourMeans(window);
     if (!means) {
         return false;
     }
-    while (!pending.empty()) {
+    std::array<Cell*, kCells> defects;
+    int count = 0;
+    for (Cell& cell : window) {
+        if (cell.defective) {
+            defects[count++] = &cell;
+        }
+    }
+    for (Cells pending = Cells(defects).first(count); !pending.empty();) {
         const Cells patch = nextPatch(pending);
-        repairPatch(window, patch, healthy, *means);
+        repairPatch(window, patch, *means);
         pending = pending.subspan(patch.size());
     }
     return true;

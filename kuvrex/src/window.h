@@ -22,15 +22,10 @@ struct Cell {
 // Row by row. The whole 2x2 groups start on the odd rows and columns.
 using Window = std::array<Cell, kCells>;
 
-struct Point {
-    float y;
-    float x;
+// The point where four cells meet, named after the lower right one.
+struct Corner {
+    int y;
+    int x;
 };
-
-constexpr float squaredDistance(const Cell& cell, Point point) {
-    const float dy = cell.y - point.y;
-    const float dx = cell.x - point.x;
-    return dy * dy + dx * dx;
-}
 
 }  // namespace kuvrex
