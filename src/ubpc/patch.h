@@ -37,10 +37,8 @@ using RowNumbers = std::array<int, 4>;
 constexpr RowNumbers kOwnAndHorizontalRows = {0, 3, 4, 7};
 constexpr RowNumbers kVerticalAndDiagonalRows = {1, 2, 5, 6};
 
-// The detection compares samples at this scale, and takes a quarter of 0 for a known defect.
-constexpr int quarterOf(int sample) {
-    return sample >> 2;
-}
+// The detection compares quarter samples, and takes a quarter of 0 for a known defect.
+constexpr int kQuarterShift = 2;
 
 // The patch of the group whose top-left pixel is the centre of `group`.
 inline Patch cutPatch(Neighbourhood<const std::uint16_t> group) {

@@ -97,21 +97,44 @@ std::optional<Grid> Grid::of(CSW_UBPC_QUARN_V2P1A& corrector, const std::uint16_
     return grid;
 }
 
+bool Grid::readsRowsOf(const GridEntry& reader, const GridEntry& writer, int blocksDown) const {
+    // A window hangs from the even row of its entry's group; a two-row entry also has one at its own row.
+    const int y = rows_.origin + reader.y;
+    const int firstRead = (y & ~1) - kWindowReach.up;
+    const int lastRead = (entryHeight_ == 2 ? y : y & ~1) + kWindowReach.down;
+    const int firstWritten = rows_.originOf(blocksDown) + writer.y;
+    return firstWritten <= lastRead && firstRead < firstWritten + entryHeight_;
+}
+
+bool Grid::readsColumnsOf(const GridEntry& reader, const GridEntry& writer, int blocksRight) const {
+    const int distance = blocksRight * columns_.pitch + writer.x - reader.x;
+    return within(distance, -kWindowReach.left - 1, kWindowReach.right);
+}
+
 bool Grid::rowsInterlock() const {
-    for (const GridEntry& reader : entries()) {
-        // A window hangs from the entry's own row or from the even row above it.
-        const int y = rows_.origin + reader.y;
-        const int firstRead = (y & ~1) - kWindowReach.up;
-        const int lastRead = y + kWindowReach.down;
-        for (const GridEntry& writer : entries()) {
-            const int firstWritten = rows_.origin + writer.y;
-            const int lastWritten = firstWritten + entryHeight_ - 1;
-            if (firstRead <= lastWritten - rows_.pitch || lastRead >= firstWritten + rows_.pitch) {
+    for (const GridEntry& upper : entries()) {
+        for (const GridEntry& lower : entries()) {
+            if (readsRowsOf(upper, lower, 1) || readsRowsOf(lower, upper, -1)) {
                 return true;
             }
         }
     }
     return false;
+}
+
+bool Grid::allowsLockstep() const {
+    // In lockstep an entry no longer comes before the same and the earlier entries of the blocks to its
+    // right.
+    for (int k = 0; k < entryCount_; ++k) {
+        const GridEntry& left = entries_[k];
+        for (const GridEntry& right : entries().first(k + 1)) {
+            if ((readsRowsOf(left, right, 0) && readsColumnsOf(left, right, 1)) ||
+                (readsRowsOf(right, left, 0) && readsColumnsOf(right, left, -1))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace quarnix::af

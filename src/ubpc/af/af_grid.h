@@ -48,7 +48,15 @@ public:
     // Whether correcting one block row reads AF pixels of another.
     bool rowsInterlock() const;
 
+    // Whether neighbouring blocks of a row give the same result when corrected side by side, entry by entry.
+    bool allowsLockstep() const;
+
 private:
+    // Whether an entry of one block row reads those rows of the plane that an entry `blocksDown` lower
+    // writes.
+    bool readsRowsOf(const GridEntry& reader, const GridEntry& writer, int blocksDown) const;
+    bool readsColumnsOf(const GridEntry& reader, const GridEntry& writer, int blocksRight) const;
+
     GridAxis columns_;
     GridAxis rows_;
     std::array<GridEntry, CSW_UBPC_QUARN_V2P1A::kMaxAfPatternEntries> entries_{};

@@ -1,24 +1,26 @@
 #include "ubpc/af/flat_area.h"
 
-#include <cstdlib>
+#include <array>
+#include <cstddef>
 
-#include "base/fixed_point.h"
 #include "ubpc/corrector.h"
 
 namespace quarnix::af {
 namespace {
+
+struct TapPair {
+    Tap a;
+    Tap b;
+};
 
 // The median of three taps, or the mean of the middle two of four.
 struct Median {
     int count;
     std::array<Tap, 4> taps;
 
-    constexpr int of(Window p) const {
-        const int a = taps[0].of(p);
-        const int b = taps[1].of(p);
-        const int c = taps[2].of(p);
-        return count == 4 ? meanOfMiddleTwo(a, b, c, taps[3].of(p))
-                          : std::clamp(c, std::min(a, b), std::max(a, b));
+    Lanes of(const Window& p) const {
+        return count == 3 ? medianOfThree(taps[0].of(p), taps[1].of(p), taps[2].of(p))
+                          : meanOfMiddleTwo(taps[0].of(p), taps[1].of(p), taps[2].of(p), taps[3].of(p));
     }
 };
 
@@ -36,16 +38,26 @@ struct Recipe {
     Median bottom;
 };
 
-constexpr Recipe mirrored(const Recipe& recipe) {
-    return {{recipe.top.count, af::mirrored(recipe.top.taps)},
-            {recipe.bottom.count, af::mirrored(recipe.bottom.taps)}};
+// Left and right exchanged about the middle of the group.
+constexpr Tap mirrored(Tap tap) {
+    return {tap.row, 1 - tap.column};
 }
 
-// The other pixel of each pair copies its partner in the red or blue group.
-[[gnu::always_inline]] inline Group rebuild(Window p, bool green, const Recipe& recipe) {
-    const int top = recipe.top.of(p);
-    const int bottom = recipe.bottom.of(p);
-    return green ? Group{top, p(0, 2), bottom, p(1, 2)} : Group{p(0, -1), top, p(1, -1), bottom};
+constexpr TapPair mirrored(TapPair pair) {
+    return {mirrored(pair.a), mirrored(pair.b)};
+}
+
+template <typename T, std::size_t N>
+constexpr std::array<T, N> mirrored(std::array<T, N> list) {
+    for (T& item : list) {
+        item = mirrored(item);
+    }
+    return list;
+}
+
+constexpr Recipe mirrored(const Recipe& recipe) {
+    return {{recipe.top.count, mirrored(recipe.top.taps)},
+            {recipe.bottom.count, mirrored(recipe.bottom.taps)}};
 }
 
 struct SpreadTest {
@@ -72,7 +84,7 @@ constexpr SpreadTest kSpreadGreenLeft = {
     .recipe = {median({2, -2}, {2, 1}, {-2, -2}, {-2, 1}), median({3, -2}, {3, 1}, {-1, -2}, {-1, 1})}};
 
 constexpr SpreadTest kSpreadGreenRight = {
-    .greens = af::mirrored(kSpreadGreenLeft.greens),
+    .greens = mirrored(kSpreadGreenLeft.greens),
     .recipe = {median({2, -1}, {2, 3}, {-2, -1}, {-2, 3}), median({3, -1}, {3, 3}, {-1, -1}, {-1, 3})}};
 
 constexpr GradientTest kGradientGreenLeft = {
@@ -96,112 +108,123 @@ constexpr GradientTest kGradientGreenRight = {
     .horizontal = {{{{-1, -1}, {-1, 3}}, {{-1, 0}, {-1, 4}}, {{-2, -1}, {-2, 3}}, {{-2, 0}, {-2, 4}},
                     {{0, -2}, {0, 2}}, {{1, -2}, {1, 2}},
                     {{2, -1}, {2, 3}}, {{2, 0}, {2, 4}}, {{3, -1}, {3, 3}}, {{3, 0}, {3, 4}}}},
-    .vertical = af::mirrored(kGradientGreenLeft.vertical),
-    .antiDiagonal = af::mirrored(kGradientGreenLeft.diagonal),
-    .diagonal = af::mirrored(kGradientGreenLeft.antiDiagonal),
+    .vertical = mirrored(kGradientGreenLeft.vertical),
+    .antiDiagonal = mirrored(kGradientGreenLeft.diagonal),
+    .diagonal = mirrored(kGradientGreenLeft.antiDiagonal),
     .recipes = {{mirrored(kGradientGreenLeft.recipes[kHorizontal]),
                  mirrored(kGradientGreenLeft.recipes[kVertical]),
                  {median({-2, 3}, {4, -2}, {2, -1}), median({2, 0}, {0, 2}, {3, -1}, {-1, 3})},
                  {median({-2, -1}, {-1, 0}, {2, 2}), median({-1, -1}, {-3, -2}, {3, 3})}}}};
 // clang-format on
 
-template <bool Green>
-std::optional<Group> testSpread(Window p, const CurveKnots& curve) {
-    constexpr const SpreadTest& kTest = Green ? kSpreadGreenLeft : kSpreadGreenRight;
-    int lowest = kMaxSample;
-    int highest = 0;
-    int sum = 0;
-    const auto include = [&](Tap tap) {
-        const int sample = tap.of(p);
-        lowest = std::min(lowest, sample);
-        highest = std::max(highest, sample);
-        sum += sample;
-    };
-    forEachOf(kTest.greens, include);
-    // The group's left column counts in both colour classes, AF pixels included.
-    include({0, 0});
-    include({1, 0});
+Lanes limitAt(const CurveKnots& curve, Lanes level) {
+    return perLane([&](int lane) { return thresholdAt(curve, level[lane]); });
+}
 
-    const int level = (sum - lowest - highest) >> 4;
-    if (highest - lowest >= thresholdAt(curve, level)) {
-        return std::nullopt;
+// The other pixel of each pair copies its partner in the red or blue group.
+Group withGreens(const Window& p, bool green, Lanes top, Lanes bottom) {
+    return green ? Group{top, p(0, 2), bottom, p(1, 2)} : Group{p(0, -1), top, p(1, -1), bottom};
+}
+
+template <bool Green>
+Rebuilt testSpread(const Window& p, const CurveKnots& curve) {
+    constexpr const SpreadTest& kTest = Green ? kSpreadGreenLeft : kSpreadGreenRight;
+
+    // The group's left column counts in both colour classes, AF pixels included.
+    Lanes lowest = min(min(p(0, 0), p(1, 0)), splat(kMaxSample));
+    Lanes highest = max(max(p(0, 0), p(1, 0)), splat(0));
+    Lanes sum = p(0, 0) + p(1, 0);
+#pragma GCC unroll 16
+    for (const Tap tap : kTest.greens) {
+        lowest = min(lowest, tap.of(p));
+        highest = max(highest, tap.of(p));
+        sum += tap.of(p);
     }
-    return rebuild(p, Green, kTest.recipe);
+    return {highest - lowest < limitAt(curve, (sum - lowest - highest) >> 4),
+            withGreens(p, Green, kTest.recipe.top.of(p), kTest.recipe.bottom.of(p))};
 }
 
 // The mean difference within the pairs, times 16.
 template <std::size_t N>
-[[gnu::always_inline]] inline int gradient(Window p, const std::array<TapPair, N>& pairs) {
-    unsigned sum = 0;
-    forEachOf(pairs, [&](TapPair pair) { sum += std::abs(pair.a.of(p) - pair.b.of(p)); });
-    return static_cast<int>(16 * sum / unsigned{N});
+[[gnu::always_inline]] inline Lanes gradient(const Window& p, const std::array<TapPair, N>& pairs) {
+    Lanes sum{};
+#pragma GCC unroll 16
+    for (const TapPair pair : pairs) {
+        sum += abs(pair.a.of(p) - pair.b.of(p));
+    }
+    return 16 * sum / int{N};
 }
 
 template <bool Green>
-std::optional<Group> testGradients(Window p, const CurveKnots& curve) {
+Rebuilt testGradients(const Window& p, const CurveKnots& curve) {
     constexpr const GradientTest& kTest = Green ? kGradientGreenLeft : kGradientGreenRight;
 
     // The ring of eight around the group: four greens, and two pairs of the other colours.
-    const auto ring = [p](int row, int column) { return p(row, Green ? column : 1 - column); };
-    const int greens = ring(0, -1) + ring(1, -1) + ring(-1, 1) + ring(2, 1);
-    const int aboveAndBelow = ring(-1, 0) + ring(2, 0);
-    const int beside = ring(0, 2) + ring(1, 2);
+    const auto ring = [&p](Tap tap) { return (Green ? tap : mirrored(tap)).of(p); };
+    const Lanes greens = ring({0, -1}) + ring({1, -1}) + ring({-1, 1}) + ring({2, 1});
+    const Lanes aboveAndBelow = ring({-1, 0}) + ring({2, 0});
+    const Lanes beside = ring({0, 2}) + ring({1, 2});
     // Only where red or blue outshines green.
-    if (greens >> 2 >= std::max(aboveAndBelow, beside) >> 1) {
-        return std::nullopt;
+    Mask flat = (greens >> 2) < (max(aboveAndBelow, beside) >> 1);
+    if (!any(flat)) {
+        return {};
     }
 
-    const std::array<int, kDirections> gradients = {
+    const std::array<Lanes, kDirections> gradients = {
         gradient(p, kTest.horizontal), gradient(p, kTest.vertical), gradient(p, kTest.antiDiagonal),
         gradient(p, kTest.diagonal)};
-    const int level = (greens + aboveAndBelow + beside + 4) >> 3;
-    if (std::ranges::max(gradients) / 4 >= thresholdAt(curve, level)) {
-        return std::nullopt;
+    const Lanes steepest = max(max(gradients[0], gradients[1]), max(gradients[2], gradients[3]));
+    flat &= (steepest >> 2) < limitAt(curve, (greens + aboveAndBelow + beside + 4) >> 3);
+    if (!any(flat)) {
+        return {};
     }
 
-    int smoothest = kHorizontal;
-    for (int direction = kVertical; direction < kDirections; ++direction) {
-        if (gradients[direction] <= gradients[smoothest]) {
-            smoothest = direction;
-        }
+    // Of equally smooth directions, the last wins.
+    const Lanes gentlest = min(min(gradients[0], gradients[1]), min(gradients[2], gradients[3]));
+    Lanes top{};
+    Lanes bottom{};
+#pragma GCC unroll 4
+    for (int direction = 0; direction < kDirections; ++direction) {
+        const Mask chosen = gradients[direction] == gentlest;
+        top = chosen ? kTest.recipes[direction].top.of(p) : top;
+        bottom = chosen ? kTest.recipes[direction].bottom.of(p) : bottom;
     }
-    return rebuild(p, Green, kTest.recipes[smoothest]);
+    return {flat, withGreens(p, Green, top, bottom)};
 }
 
-// The plane gets the values as they are, `out` gets them clamped.
-bool deliver(const std::optional<Group>& group, bool twoRow, WritableWindow p, std::uint16_t* out) {
-    for (int i = 0; group && i < (twoRow ? 4 : 2); ++i) {
-        p(i / 2, i % 2) = wrap16((*group)[i]);
-        out[i] = clampToSample((*group)[i]);
+bool deliverIfFlat(const Rebuilt& rebuilt, bool twoRow, Site site, std::uint16_t* out) {
+    if (any(rebuilt.flat)) {
+        deliver(rebuilt.values, pairRows(twoRow, false), site, out);
     }
-    return group.has_value();
+    return any(rebuilt.flat);
 }
 
 }  // namespace
 
-std::optional<Group> rebuildIfEven(Window p, bool green, const CurveKnots& curve) {
+Rebuilt rebuildIfEven(const Window& p, bool green, const CurveKnots& curve) {
     return green ? testSpread<true>(p, curve) : testSpread<false>(p, curve);
 }
 
-std::optional<Group> rebuildIfSmooth(Window p, bool green, const CurveKnots& curve) {
+Rebuilt rebuildIfSmooth(const Window& p, bool green, const CurveKnots& curve) {
     return green ? testGradients<true>(p, curve) : testGradients<false>(p, curve);
 }
 
 }  // namespace quarnix::af
 
-using namespace quarnix;
-using namespace quarnix::af;
-
 bool CSW_UBPC_QUARN_V2P1A::FlatDetectionAndCorrectionForAF(std::int16_t* group, bool green,
                                                            std::uint16_t* out) {
-    const WritableWindow p = windowAt(group, strideOf(flat_detection.nb_offset));
+    using namespace quarnix::af;
+    const Site site(group, quarnix::strideOf(flat_detection.nb_offset));
     return regs.flat_enable != 0 &&
-           deliver(rebuildIfEven(p, green, flat_detection.flat_curve.knot), regs.af_two_row != 0, p, out);
+           deliverIfFlat(rebuildIfEven(Window(site), green, flat_detection.flat_curve.knot),
+                         regs.af_two_row != 0, site, out);
 }
 
 bool CSW_UBPC_QUARN_V2P1A::FlatDetectionAndCorrectionForAF_v2(std::int16_t* group, bool green,
                                                               std::uint16_t* out) {
-    const WritableWindow p = windowAt(group, strideOf(flat_detection.nb_offset));
-    return regs.flat_v2_enable != 0 && deliver(rebuildIfSmooth(p, green, flat_detection.flat_v2_curve.knot),
-                                               regs.af_two_row != 0, p, out);
+    using namespace quarnix::af;
+    const Site site(group, quarnix::strideOf(flat_detection.nb_offset));
+    return regs.flat_v2_enable != 0 &&
+           deliverIfFlat(rebuildIfSmooth(Window(site), green, flat_detection.flat_v2_curve.knot),
+                         regs.af_two_row != 0, site, out);
 }
