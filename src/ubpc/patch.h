@@ -31,6 +31,7 @@ constexpr std::array<int, 4> kPatchCentre = {kPatchOrigin, kPatchOrigin + 1, kPa
 // The four colour channels of a patch, by where their groups lie from the centre group.
 enum ChannelClass { kOwnChannel, kHorizontalChannel, kVerticalChannel, kDiagonalChannel };
 constexpr int kChannelClasses = 4;
+constexpr int kChannelSize = kPatchSize / kChannelClasses;
 
 // Four rows hold all of two channels: the first in the columns 0, 3, 4 and 7, the second in the others.
 using RowNumbers = std::array<int, 4>;

@@ -8,16 +8,14 @@
 #include "ubpc/corrector.h"
 #include "ubpc/defect/correction_list.h"
 #include "ubpc/defect/defect_worker.h"
+#include "ubpc/defect/prefilter.h"
 #include "ubpc/threshold_curve.h"
 
 namespace quarnix {
 namespace {
 
-// With less, the last tile of a narrow frame would read past the plane.
-constexpr int kLeastMargin = 7;
-
-struct CurveTables {
-    explicit CurveTables(const CurveKnots& knots) {
+struct CurveLines {
+    explicit CurveLines(const CurveKnots& knots) {
         for (int segment = 0; segment < kCurveSegments; ++segment) {
             const CurveLine line = curveLine(knots, segment);
             slope[segment] = line.slope;
@@ -37,12 +35,12 @@ struct FreeList {
 
 void runDefectPhase(CSW_UBPC_QUARN_V2P1A& corrector, std::uint16_t* plane) {
     const auto& regs = corrector.regs;
-    if (regs.margin < kLeastMargin || regs.iWidth < 1 || regs.iHeight < 1) {
+    if (regs.margin < kLeastPrefilterMargin || regs.iWidth < 1 || regs.iHeight < 1) {
         return;
     }
 
-    CurveTables curveA(corrector.suspicious_detector.regs.thr_iter1);
-    CurveTables curveB(corrector.suspicious_detector.regs.thr_iter2);
+    CurveLines curveA(corrector.suspicious_detector.regs.thr_iter1);
+    CurveLines curveB(corrector.suspicious_detector.regs.thr_iter2);
     std::array<std::unique_ptr<bp_correction_list, FreeList>, kBands> lists;
     std::array<CSW_UBPC_QUARN_THREAD_ARG, kBands> bands;
     for (int band = 0; band < kBands; ++band) {

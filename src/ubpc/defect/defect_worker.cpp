@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "base/fixed_point.h"
@@ -12,6 +11,7 @@
 #include "ubpc/band.h"
 #include "ubpc/corrector.h"
 #include "ubpc/defect/correction_list.h"
+#include "ubpc/defect/prefilter.h"
 #include "ubpc/patch.h"
 #include "ubpc/threshold_curve.h"
 
@@ -32,32 +32,18 @@ public:
     void run() {
         const int margin = regs_.margin;
         const RowRange rows = rowsOfPart(plane_.height() - 2 * margin, kBands, band_.band, kBandGranule);
-        const int right = plane_.width() - margin;
-        for (int y = margin + rows.begin; y < margin + rows.end; y += 2) {
-            for (int x = margin; x < right; x += kTileWidth) {
-                examineTile(y, x, std::min(kTileWidth, right - x));
-            }
-        }
+        const PrefilterSettings settings = {corrector_.suspicious_detector.regs,
+                                            {band_.susp_thr_slope_a, band_.susp_thr_intercept_a},
+                                            {band_.susp_thr_slope_b, band_.susp_thr_intercept_b}};
+        forEachFlaggedGroup(settings, plane_, margin, {margin + rows.begin, margin + rows.end},
+                            [this](int y, int x) {
+                                if (mayBeCorrected(plane_.around(y, x))) {
+                                    examineGroup(y, x);
+                                }
+                            });
     }
 
 private:
-    // A row's last tile is screened whole, but only its first `width` columns lie in the image.
-    void examineTile(int y, int x, int width) {
-        using Flags = std::array<std::uint8_t, kTileGroups>;
-        Flags flags;
-        corrector_.suspicious_detector.Run_Slim_uBPC_quarn_suspicious_8bit_2x32(
-            band_.plane, y, x, nullptr, band_.susp_thr_slope_a, band_.susp_thr_intercept_a,
-            band_.susp_thr_slope_b, band_.susp_thr_intercept_b, flags.data(), regs_.pad_width);
-        if (std::bit_cast<std::array<std::uint64_t, 2>>(flags) == std::array<std::uint64_t, 2>{}) {
-            return;
-        }
-        for (int column = 0; column < width; column += 2) {
-            if (flags[column / 2] != 0 && mayBeCorrected(plane_.around(y, x + column))) {
-                examineGroup(y, x + column);
-            }
-        }
-    }
-
     bool mayBeCorrected(Neighbourhood<const std::uint16_t> group) const {
         return regs_.dynamic_bpc_enable != 0 ||
                (regs_.static_bpc_enable != 0 &&
@@ -97,7 +83,7 @@ private:
         // The detector's means are of quarter samples. A ratio can do with those; a difference cannot.
         if (estimator.regs.ice_ratio_mode == 0) {
             for (int& mean : means) {
-                mean *= 4;
+                mean <<= kQuarterShift;
             }
         }
         estimator.Run_Slim_uBPC_quarn_inter_channel_estimation(patch.data(), nullptr, channel, means.data());

@@ -1,5 +1,6 @@
 // The detection works on quarter samples, and strikes a pixel out by setting it to 0. Known defects and
 // suspicious pixels then look alike: they join no cluster, count for no mean and get a mark at the end.
+
 #include "ubpc/defect/suspicious_detector.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace quarnix {
 namespace {
 
 using Regs = CSW_UBPC_QUARN_SUSPCIOUS_V2P0::Regs_quarn_suspicious;
-
-constexpr int kChannelSize = kPatchSize / kChannelClasses;
 
 std::int16_t markerOf(const Regs& regs) {
     return regs.marker_full_scale != 0 ? kMaxSample : 1;

@@ -1,9 +1,12 @@
+#include "ubpc/defect/prefilter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/plane.h"
@@ -20,13 +23,16 @@ using Table = std::array<std::uint32_t, 4>;
 using Positions = std::bitset<16>;
 using Values = std::array<int, 16>;
 
-// One tile at (3, 3) of a plane that holds nothing but its footprint.
 struct Screen {
-    static constexpr int kWidth = 39;
-    static constexpr int kHeight = 8;
+    // By default the plane holds nothing but the footprint of one tile at (3, 3).
+    explicit Screen(int width = 39, int height = 8)
+        : memory(sizeof(std::uint16_t) * width * height),
+          plane(memory.data<std::uint16_t>(), width, height) {}
 
-    test::GuardedBuffer memory{sizeof(std::uint16_t) * kWidth * kHeight};
-    Plane<std::uint16_t> plane{memory.data<std::uint16_t>(), kWidth, kHeight};
+    std::span<std::uint16_t> samples() const { return {plane.data(), memory.bytes().size() / 2}; }
+
+    test::GuardedBuffer memory;
+    Plane<std::uint16_t> plane;
     Detector detector;
     std::array<Table, 2> slopes{};
     std::array<Table, 2> intercepts{};
@@ -35,7 +41,7 @@ struct Screen {
         const test::GuardedBuffer flags(kTileGroups, 0xA5);
         detector.Run_Slim_uBPC_quarn_suspicious_8bit_2x32(plane.data(), 3, 3, nullptr, slopes[0].data(),
                                                           intercepts[0].data(), slopes[1].data(),
-                                                          intercepts[1].data(), flags.data(), kWidth);
+                                                          intercepts[1].data(), flags.data(), plane.width());
         Flags result;
         std::ranges::copy(flags.bytes(), result.begin());
         return result;
@@ -56,8 +62,8 @@ Positions scalarCluster(const Values& values, bool dark, Positions taken, int di
     return static_cast<int>(cluster.count()) <= (limit & 255) ? cluster : Positions();
 }
 
-bool scalarFlag(const Screen& screen, int group) {
-    const auto p = screen.plane.around(3, 3 + 2 * group);
+bool scalarFlag(const Screen& screen, int y, int x) {
+    const auto p = screen.plane.around(y, x);
     std::array centre = {p(0, 0), p(0, 1), p(1, 0), p(1, 1)};
     std::ranges::sort(centre);
     const std::uint32_t level = ((centre[1] + centre[2] + 1) & 0xFFFF) >> 1;
@@ -108,7 +114,7 @@ TEST(Prefilter, FlagsByItsOwnRules) {
     };
     for (const auto& c : cases) {
         Screen screen;
-        std::fill_n(screen.plane.data(), Screen::kWidth * Screen::kHeight, 400);
+        std::ranges::fill(screen.samples(), 400);
         for (const Sample& sample : c.samples) {
             screen.plane(3 + sample.y, 3 + sample.x) = sample.value;
         }
@@ -125,8 +131,8 @@ TEST(Prefilter, FlagsByItsOwnRules) {
 void scramble(Screen& screen, testkit::Random& random) {
     const auto oneIn = [&](int count) { return random.between(1, count) == 1; };
     screen.detector.regs.second_iter_enable = random.between(0, 3);
-    screen.detector.regs.max_cluster_iter1 = oneIn(4) ? random.between(-2, 18) : random.between(0, 4);
-    screen.detector.regs.max_cluster_iter2 = oneIn(4) ? random.between(250, 274) : random.between(0, 6);
+    screen.detector.regs.max_cluster_iter1 = oneIn(4) ? random.between(-2, 18) : random.between(0, 3);
+    screen.detector.regs.max_cluster_iter2 = oneIn(4) ? random.between(250, 274) : random.between(0, 3);
 
     // Few levels and short distances make ties; bases at either end bring the zeros into reach.
     const int spread = 8 << random.between(0, 7);
@@ -138,8 +144,8 @@ void scramble(Screen& screen, testkit::Random& random) {
             screen.intercepts[curve][segment] = wild ? random.next() : random.between(0, 256 * spread);
         }
     }
-    const int zeroRarity = 2 << random.between(0, 5);
-    for (std::uint16_t& sample : std::span(screen.plane.data(), Screen::kWidth * Screen::kHeight)) {
+    const int zeroRarity = 2 << random.between(0, 12);
+    for (std::uint16_t& sample : screen.samples()) {
         sample = oneIn(12) ? random.between(0, 1023) : base + random.between(0, spread - 1);
         sample = oneIn(zeroRarity) ? 0 : sample;
         sample |= wild ? random.between(0, 63) << 10 : 0;
@@ -153,8 +159,36 @@ TEST(Prefilter, AgreesWithItsScalarForm) {
         scramble(screen, random);
         const Flags flags = screen.run();
         for (int group = 0; group < kTileGroups; ++group) {
-            ASSERT_EQ(flags[group], scalarFlag(screen, group) ? 1 : 0) << trial << ", group " << group;
+            ASSERT_EQ(flags[group], scalarFlag(screen, 3, 3 + 2 * group) ? 1 : 0)
+                << trial << ", group " << group;
         }
+    }
+}
+
+TEST(Prefilter, WalksABandLikeItsScalarForm) {
+    using Groups = std::vector<std::pair<int, int>>;
+    constexpr int kMargin = kLeastPrefilterMargin;
+    testkit::Random random(4);
+    for (int trial = 0; trial < 300; ++trial) {
+        Screen screen(random.between(1, 100) + 2 * kMargin, random.between(1, 24) + 2 * kMargin);
+        scramble(screen, random);
+        const RowRange rows = {kMargin + random.between(0, 3), screen.plane.height() - kMargin};
+
+        Groups want;
+        for (int y = rows.begin; y < rows.end; y += 2) {
+            for (int x = kMargin; x < screen.plane.width() - kMargin; x += 2) {
+                if (scalarFlag(screen, y, x)) {
+                    want.emplace_back(y, x);
+                }
+            }
+        }
+        const PrefilterSettings settings = {screen.detector.regs,
+                                            {screen.slopes[0].data(), screen.intercepts[0].data()},
+                                            {screen.slopes[1].data(), screen.intercepts[1].data()}};
+        Groups got;
+        forEachFlaggedGroup(settings, screen.plane, kMargin, rows,
+                            [&](int y, int x) { got.emplace_back(y, x); });
+        ASSERT_EQ(got, want) << trial;
     }
 }
 
