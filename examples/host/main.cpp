@@ -157,7 +157,8 @@ int main(int argc, char** argv) try {
         std::fputs("usage: quarnix-host OUTPUT_FOLDER [FRAME.raw AP_INFO.txt]\n", stderr);
         return 2;
     }
-    return 0;
+    // Ahead of the report that a profiling build of the library prints when it is unloaded.
+    return std::fflush(stdout) == 0 ? 0 : 1;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "quarnix-host: %s\n", error.what());
     return 1;
