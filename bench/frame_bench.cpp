@@ -1,6 +1,7 @@
 // Times each stage of a 12 MP frame, and the whole frame at 12 and 50 MP, in real time on all cores.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -9,7 +10,9 @@
 
 #include "api/context.h"
 #include "frame_copy_reporter.h"
+#include "testkit/random.h"
 #include "testkit/rig.h"
+#include "testkit/scene.h"
 
 namespace quarnix::bench {
 namespace {
@@ -20,11 +23,25 @@ using Size = std::pair<int, int>;
 constexpr Size k12Megapixels{4000, 3000};
 constexpr Size k50Megapixels{8160, 6144};
 
+// The chart at a high sensor gain. Bell-shaped noise alone hardly ever gets past the prefilter, so one group
+// in a hundred also has a flickering pixel, which goes all the way through the defect phase.
+testkit::Shot noisyShot(Size size) {
+    testkit::Shot shot = testkit::shootChart(size.first, size.second);
+    testkit::addNoise(shot.mosaic, 8, 2);
+    testkit::Random random(3);
+    std::vector<std::uint16_t>& samples = shot.mosaic.samples;
+    for (std::size_t i = 0; i < samples.size() / 400; ++i) {
+        std::uint16_t& sample = samples[random.next() % samples.size()];
+        sample = std::min(sample + random.between(200, 400), 1023);
+    }
+    return shot;
+}
+
 // Set up for this size, and warmed by one frame.
 Rig& rigFor(Size size) {
     static std::unique_ptr<Rig> rig;
     if (!rig || Size(rig->frame.iWidth, rig->frame.iHeight) != size) {
-        rig = std::make_unique<Rig>(testkit::shootChart(size.first, size.second));
+        rig = std::make_unique<Rig>(noisyShot(size));
         rig->setUp();
         rig->runFrame();
     }

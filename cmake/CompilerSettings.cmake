@@ -18,9 +18,7 @@ add_compile_options(
     # Calls inside the library stay direct and inlinable although their targets are exported.
     -fno-semantic-interposition
     # A fused multiply-add rounds differently, and every processor has to give the same samples.
-    -ffp-contract=off
-    # One unique symbol would pin the library in memory for the life of the process.
-    $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+    -ffp-contract=off)
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     # Highway's 128-bit SSE4 target, without the cryptographic instructions it would otherwise ask for.
