@@ -303,43 +303,67 @@ void prefetchBelow(Plane<const std::uint16_t> padded, int y, int x) {
     }
 }
 
-unsigned bitsOf(Groups groups) {
+// Bit g stands for group g.
+using TileFlags = std::uint16_t;
+
+TileFlags bitsOf(Groups groups) {
     std::array<std::uint8_t, 8> bytes{};
     hn::StoreMaskBits(kU8, groups, bytes.data());
     return bytes[0] | bytes[1] << 8;
 }
 
+// Screens the rows of tiles of one band, from the top.
+class BandScreen {
+public:
+    BandScreen(const PrefilterSettings& settings, Plane<const std::uint16_t> padded, int left, int tiles)
+        : screen_(settings), padded_(padded), left_(left), flags_(tiles) {}
+
+    std::span<const TileFlags> nextRow(int y) {
+        std::vector<HalfChannel>& halves = lowerHalves_[y / 2 % 2];
+        if (halves.empty()) {
+            halves.reserve(flags_.size());
+            for (std::size_t index = 0; index < flags_.size(); ++index) {
+                halves.push_back(loadHalf(tileAt(y, columnOf(index)), kUpperHalfRow));
+            }
+        }
+        for (std::size_t index = 0; index < flags_.size(); ++index) {
+            const int x = columnOf(index);
+            prefetchBelow(padded_, y, x);
+            const HalfChannel lower = loadHalf(tileAt(y, x), kLowerHalfRow);
+            flags_[index] = bitsOf(screen_.flags(tileAt(y, x), halves[index], lower));
+            halves[index] = lower;
+        }
+        return flags_;
+    }
+
+private:
+    int columnOf(std::size_t tile) const { return left_ + static_cast<int>(tile) * kTileWidth; }
+
+    // Without bounds, since the last tile of a row may run on into the next row.
+    Tile tileAt(int y, int x) const { return {&padded_(y, x), padded_.stride()}; }
+
+    TileScreen screen_;
+    Plane<const std::uint16_t> padded_;
+    int left_;
+    std::vector<TileFlags> flags_;
+    std::array<std::vector<HalfChannel>, 2> lowerHalves_;  // of the last two rows of tiles
+};
+
 }  // namespace
 
 void forEachFlaggedGroup(const PrefilterSettings& settings, Plane<const std::uint16_t> padded, int margin,
                          RowRange rows, const std::function<void(int y, int x)>& examine) {
-    const TileScreen screen(settings);
     const int right = padded.width() - margin;
-    const int tiles = (right - margin + kTileWidth - 1) / kTileWidth;
-    // The lower halves of the last two rows of tiles.
-    std::vector<HalfChannel> storage(2 * tiles);
-    const Plane<HalfChannel> halves(storage.data(), tiles, 2);
-
+    BandScreen screen(settings, padded, margin, (right - margin + kTileWidth - 1) / kTileWidth);
     for (int y = rows.begin; y < rows.end; y += 2) {
-        const std::span upperHalves = halves.row(y / 2 % 2);
-        for (int index = 0; index < tiles; ++index) {
-            // The last tile may run on into the next row.
-            const int x = margin + index * kTileWidth;
-            const Tile tile(&padded(y, x), padded.stride());
-            prefetchBelow(padded, y, x);
-            HalfChannel& upper = upperHalves[index];
-            if (HWY_UNLIKELY(y < rows.begin + 4)) {
-                upper = loadHalf(tile, kUpperHalfRow);
-            }
-            const HalfChannel lower = loadHalf(tile, kLowerHalfRow);
-            unsigned flags = bitsOf(screen.flags(tile, upper, lower));
-            upper = lower;
-
+        int tileX = margin;
+        for (unsigned flags : screen.nextRow(y)) {
             for (; flags != 0; flags &= flags - 1) {
-                if (const int column = x + 2 * std::countr_zero(flags); column < right) {
-                    examine(y, column);
+                if (const int x = tileX + 2 * std::countr_zero(flags); x < right) {
+                    examine(y, x);
                 }
             }
+            tileX += kTileWidth;
         }
     }
 }
