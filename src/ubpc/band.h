@@ -37,6 +37,6 @@ struct CSW_UBPC_QUARN_THREAD_ARG {
 
     // AF phase: cleared when the grid does not fit.
     std::int32_t ok = 1;
-    // Shared by all bands, which take their block rows from it.
-    quarnix::af::Wavefront* block_rows = nullptr;
+    // Shared by all bands, which claim their strips of block rows from it.
+    quarnix::af::Wavefront* strips = nullptr;
 };

@@ -97,24 +97,16 @@ std::optional<Grid> Grid::of(CSW_UBPC_QUARN_V2P1A& corrector, const std::uint16_
     return grid;
 }
 
-bool Grid::readsRowsOf(const GridEntry& reader, const GridEntry& writer, int blocksDown) const {
-    // A window hangs from the even row of its entry's group; a two-row entry also has one at its own row.
-    const int y = rows_.origin + reader.y;
-    const int firstRead = (y & ~1) - kWindowReach.up;
-    const int lastRead = (entryHeight_ == 2 ? y : y & ~1) + kWindowReach.down;
-    const int firstWritten = rows_.originOf(blocksDown) + writer.y;
-    return firstWritten <= lastRead && firstRead < firstWritten + entryHeight_;
-}
-
-bool Grid::readsColumnsOf(const GridEntry& reader, const GridEntry& writer, int blocksRight) const {
-    const int distance = blocksRight * columns_.pitch + writer.x - reader.x;
-    return within(distance, -kWindowReach.left - 1, kWindowReach.right);
-}
-
 bool Grid::rowsInterlock() const {
-    for (const GridEntry& upper : entries()) {
-        for (const GridEntry& lower : entries()) {
-            if (readsRowsOf(upper, lower, 1) || readsRowsOf(lower, upper, -1)) {
+    for (const GridEntry& reader : entries()) {
+        // A window hangs from the even row of its entry's group; a two-row entry also has one at its own row.
+        const int y = rows_.origin + reader.y;
+        const int firstRead = (y & ~1) - kWindowReach.up;
+        const int lastRead = (entryHeight_ == 2 ? y : y & ~1) + kWindowReach.down;
+        for (const GridEntry& writer : entries()) {
+            const int lastWrittenAbove = rows_.originOf(-1) + writer.y + entryHeight_ - 1;
+            const int firstWrittenBelow = rows_.originOf(1) + writer.y;
+            if (firstRead <= lastWrittenAbove || lastRead >= firstWrittenBelow) {
                 return true;
             }
         }
@@ -122,19 +114,9 @@ bool Grid::rowsInterlock() const {
     return false;
 }
 
-bool Grid::allowsLockstep() const {
-    // In lockstep an entry no longer comes before the same and the earlier entries of the blocks to its
-    // right.
-    for (int k = 0; k < entryCount_; ++k) {
-        const GridEntry& left = entries_[k];
-        for (const GridEntry& right : entries().first(k + 1)) {
-            if ((readsRowsOf(left, right, 0) && readsColumnsOf(left, right, 1)) ||
-                (readsRowsOf(right, left, 0) && readsColumnsOf(right, left, -1))) {
-                return false;
-            }
-        }
-    }
-    return true;
+int Grid::rowLag() const {
+    // A window reaches into the next block, and past it if blocks are narrow.
+    return rowsInterlock() ? 2 + kWindowReach.right / columns_.pitch : 0;
 }
 
 }  // namespace quarnix::af

@@ -41,21 +41,20 @@ public:
     // Rows of AF pixels in an entry, 1 or 2.
     int entryHeight() const { return entryHeight_; }
 
+    bool hasBlock(int row, int column) const {
+        return 0 <= row && row < rows_.count && 0 <= column && column < columns_.count;
+    }
+
     std::ptrdiff_t gainIndex(int row, int column) const {
         return (rows_.skipped + row) * mapWidth_ + columns_.skipped + column;
     }
 
-    // Whether correcting one block row reads AF pixels of another.
-    bool rowsInterlock() const;
-
-    // Whether neighbouring blocks of a row give the same result when corrected side by side, entry by entry.
-    bool allowsLockstep() const;
+    // By how many blocks a block row must trail the one above it to read what it would in plain row-by-row
+    // order. 0 if no block row reads the AF pixels of another.
+    int rowLag() const;
 
 private:
-    // Whether an entry of one block row reads those rows of the plane that an entry `blocksDown` lower
-    // writes.
-    bool readsRowsOf(const GridEntry& reader, const GridEntry& writer, int blocksDown) const;
-    bool readsColumnsOf(const GridEntry& reader, const GridEntry& writer, int blocksRight) const;
+    bool rowsInterlock() const;
 
     GridAxis columns_;
     GridAxis rows_;

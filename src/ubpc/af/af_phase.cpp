@@ -7,6 +7,7 @@
 #include "base/parallel.h"
 #include "base/plane.h"
 #include "ubpc/af/af_grid.h"
+#include "ubpc/af/af_window.h"
 #include "ubpc/af/entry_batch.h"
 #include "ubpc/af/wavefront.h"
 #include "ubpc/band.h"
@@ -14,62 +15,82 @@
 namespace quarnix::af {
 namespace {
 
-// Blocks to a cell of the wavefront. Even the narrowest make a cell wider than a window reaches.
-constexpr int kBlocksPerCell = 8;
+// How far ahead of the work the plane is fetched, in samples. A strip reads more rows at once than the
+// processor follows by itself.
+constexpr int kFetchAhead = 64;
 
-// Corrects runs of blocks within a block row, as many side by side as the pattern allows.
-class BlockCorrector {
+// Corrects strips of block rows, a row to a lane. Step by step each lane moves one block to the right,
+// trailing the lane above by the grid's lag, so that every entry sees what it would in plain row-by-row
+// order.
+class StripCorrector {
 public:
-    BlockCorrector(const CSW_UBPC_QUARN_THREAD_ARG& band, const Grid& grid)
+    StripCorrector(const CSW_UBPC_QUARN_THREAD_ARG& band, const Grid& grid)
         : corrector_(*band.corrector),
           grid_(grid),
           plane_(reinterpret_cast<std::int16_t*>(band.plane), corrector_.regs.pad_width,
                  corrector_.regs.pad_height),
-          abreast_(grid.allowsLockstep() ? kLanes : 1) {}
+          lag_(grid.rowLag()),
+          // The entries of a batch share their colour channel.
+          height_(grid.rows().pitch % 4 == 0 ? kLanes : 1) {}
 
-    void correctBlocks(int row, int begin, int end) const {
-        for (int column = begin; column < end; column += abreast_) {
+    int strips() const { return (grid_.rows().count + height_ - 1) / height_; }
+    int steps() const { return grid_.columns().count + (height_ - 1) * lag_; }
+
+    // By how many steps a strip must trail the one above it.
+    int stripLag() const { return height_ * lag_; }
+
+    void correct(int strip, int firstStep, int endStep) const {
+        for (int step = firstStep; step < endStep; ++step) {
             for (const GridEntry& entry : grid_.entries()) {
-                correctEntry(entry, row, column, std::min(column + abreast_, end));
+                correctEntry(entry, strip, step);
             }
         }
     }
 
 private:
-    // In those of the blocks where all its pixels lie inside the image.
-    void correctEntry(const GridEntry& entry, int row, int begin, int end) const {
-        const int margin = corrector_.regs.margin;
-        const int y = grid_.rows().originOf(row) + entry.y;
-        const auto xOf = [&](int column) { return grid_.columns().originOf(column) + entry.x; };
-        while (begin < end && xOf(begin) < margin) {
-            ++begin;
+    void correctEntry(const GridEntry& entry, int strip, int step) const {
+        EntryBatch batch;
+        int count = 0;
+        for (int lane = 0; lane < height_; ++lane) {
+            const int row = strip * height_ + lane;
+            const int column = step - lane * lag_;
+            const int y = grid_.rows().originOf(row) + entry.y;
+            const int x = grid_.columns().originOf(column) + entry.x;
+            if (grid_.hasBlock(row, column) && liesInImage(y, x)) {
+                const std::ptrdiff_t block = grid_.gainIndex(row, column);
+                batch[count++] = {y, x, entry.topGains[block], entry.bottomGains[block]};
+                fetchAhead(y, x);
+            }
         }
-        while (begin < end && xOf(end - 1) + 2 > plane_.width() - margin) {
-            --end;
+        if (count > 0) {
+            std::fill(batch.begin() + count, batch.end(), batch[0]);
+            correctEntries(corrector_, plane_, batch);
         }
-        if (begin == end || y < margin || y + grid_.entryHeight() > plane_.height() - margin) {
-            return;
-        }
+    }
 
-        const auto columnOf = [&](int lane) { return std::min(begin + lane, end - 1); };
-        const auto gainsIn = [&](const std::uint16_t* map) {
-            return perLane([&](int lane) -> int { return map[grid_.gainIndex(row, columnOf(lane))]; });
-        };
-        correctEntries(corrector_, plane_,
-                       {.y = y,
-                        .x = {xOf(columnOf(0)), xOf(columnOf(1)), xOf(columnOf(2)), xOf(columnOf(3))},
-                        .topGain = gainsIn(entry.topGains),
-                        .bottomGain = gainsIn(entry.bottomGains)});
+    bool liesInImage(int y, int x) const {
+        const int margin = corrector_.regs.margin;
+        return y >= margin && y + grid_.entryHeight() <= plane_.height() - margin && x >= margin &&
+               x + 2 <= plane_.width() - margin;
+    }
+
+    // Unless it is inlined early, GCC finds this free of effects and drops the call.
+    [[gnu::always_inline]] void fetchAhead(int y, int x) const {
+        const Site site = plane_.around(y & ~1, std::min(x + kFetchAhead, plane_.width() - 1));
+        for (int row = -kWindowReach.up; row <= kWindowReach.down; ++row) {
+            __builtin_prefetch(&site(row, 0));
+        }
     }
 
     const CSW_UBPC_QUARN_V2P1A& corrector_;
     const Grid& grid_;
     Plane<std::int16_t> plane_;
-    int abreast_;
+    int lag_;
+    int height_;
 };
 
-// A band is made of the block rows that its worker gets to claim. Fixed slices of the frame would have to run
-// one after the other whenever the pattern reads across their borders.
+// A band is made of the strips that its worker gets to claim. Fixed slices of the frame would have to run one
+// after the other whenever the pattern reads across their borders.
 void* uBPC_threadworker_af(CSW_UBPC_QUARN_THREAD_ARG* band) {
     const std::optional<Grid> grid = Grid::of(*band->corrector, band->pd_gain_map);
     if (!grid) {
@@ -77,19 +98,11 @@ void* uBPC_threadworker_af(CSW_UBPC_QUARN_THREAD_ARG* band) {
         return nullptr;
     }
 
-    const BlockCorrector blocks(*band, *grid);
-    Wavefront& wavefront = *band->block_rows;
-    const int columns = grid->columns().count;
-    const bool interlocked = grid->rowsInterlock();
-    for (int row = wavefront.claimRow(); row < grid->rows().count; row = wavefront.claimRow()) {
-        if (interlocked) {
-            wavefront.walkRow(row, (columns + kBlocksPerCell - 1) / kBlocksPerCell, [&](int cell) {
-                blocks.correctBlocks(row, cell * kBlocksPerCell,
-                                     std::min((cell + 1) * kBlocksPerCell, columns));
-            });
-        } else {
-            blocks.correctBlocks(row, 0, columns);
-        }
+    const StripCorrector corrector(*band, *grid);
+    Wavefront& wavefront = *band->strips;
+    for (int strip = wavefront.claimRow(); strip < corrector.strips(); strip = wavefront.claimRow()) {
+        wavefront.walkRow(strip, corrector.steps(), corrector.stripLag(),
+                          [&](int first, int end) { corrector.correct(strip, first, end); });
     }
     return nullptr;
 }
@@ -99,14 +112,14 @@ void* uBPC_threadworker_af(CSW_UBPC_QUARN_THREAD_ARG* band) {
 
 bool quarnix::runAfPhase(CSW_UBPC_QUARN_V2P1A& corrector, std::uint16_t* plane,
                          const std::uint16_t* gainMaps) {
-    af::Wavefront blockRows;
+    af::Wavefront strips;
     std::array<CSW_UBPC_QUARN_THREAD_ARG, kBands> bands;
     for (int band = 0; band < kBands; ++band) {
         bands[band] = {.corrector = &corrector,
                        .band = band,
                        .plane = plane,
                        .pd_gain_map = gainMaps,
-                       .block_rows = &blockRows};
+                       .strips = &strips};
     }
     runParts(kBands, [&](int band) { af::uBPC_threadworker_af(&bands[band]); });
     return std::ranges::all_of(bands, [](const CSW_UBPC_QUARN_THREAD_ARG& band) { return band.ok != 0; });

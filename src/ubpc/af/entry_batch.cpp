@@ -75,9 +75,9 @@ void correctEntries(const CSW_UBPC_QUARN_V2P1A& corrector, Plane<std::int16_t> p
                     const EntryBatch& batch) {
     const Regs& regs = corrector.regs;
     const bool twoRow = regs.af_two_row != 0;
-    const int channel = colourChannel(batch.y, batch.x[0], regs.pix_order);
-    const int odd = batch.y & 1;
-    const auto siteOf = [&](int lane) { return plane.around(batch.y - odd, batch.x[lane]); };
+    const int channel = colourChannel(batch[0].y, batch[0].x, regs.pix_order);
+    const int odd = batch[0].y & 1;
+    const auto siteOf = [&](int lane) { return plane.around(batch[lane].y - odd, batch[lane].x); };
     const std::array<Site, kLanes> sites = {siteOf(0), siteOf(1), siteOf(2), siteOf(3)};
     Window p(sites);
     Verdict verdict;
@@ -107,7 +107,9 @@ void correctEntries(const CSW_UBPC_QUARN_V2P1A& corrector, Plane<std::int16_t> p
             p.load(sites, 1);
         }
         const int top = twoRow ? 0 : odd;
-        restorePairs(p, corrector.af_corrector.regs, channel, top, batch.topGain, batch.bottomGain);
+        restorePairs(p, corrector.af_corrector.regs, channel, top,
+                     perLane([&](int lane) -> int { return batch[lane].topGain; }),
+                     perLane([&](int lane) -> int { return batch[lane].bottomGain; }));
         // A single bright row of two is left to the defect phase.
         const auto restored = [&](int row, int column, Mask bright) {
             return clampTo(p(row, column), kMaxSample) & ~bright;

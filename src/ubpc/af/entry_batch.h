@@ -10,14 +10,16 @@
 
 namespace quarnix::af {
 
-// Entries in one row of the padded plane and in one colour channel, none of which reads another's pixels.
-// Fewer than kLanes entries fill the batch by repeating one.
-struct EntryBatch {
-    int y;
-    std::array<int, kLanes> x;
-    Lanes topGain;
-    Lanes bottomGain;
+struct Entry {
+    int y;  // of its first pixel in the padded plane
+    int x;
+    std::uint16_t topGain;
+    std::uint16_t bottomGain;
 };
+
+// Entries at the same place of the mosaic's 4x4 unit, none of which reads another's pixels. Too few of them
+// fill the batch by repeating one.
+using EntryBatch = std::array<Entry, kLanes>;
 
 // Writes the entries' own pixels and no other sample, not even in passing.
 void correctEntries(const CSW_UBPC_QUARN_V2P1A& corrector, Plane<std::int16_t> plane,

@@ -33,7 +33,7 @@ inline bool any(Mask mask) {
 }
 
 template <typename ValueOfLane>
-Lanes perLane(ValueOfLane value) {
+[[gnu::always_inline]] inline Lanes perLane(ValueOfLane value) {
     return Lanes{value(0), value(1), value(2), value(3)};
 }
 

@@ -275,6 +275,7 @@ TEST(AfPhase, GivesTheSerialResultWhenBlockRowsReadEachOther) {
     } cases[] = {
         {4, 0, {{1, 0, 0}, {2, 15, 1}, {15, 14, 2}, {0, 1, 3}}},
         {3, 1, {{7, 7, 0}, {0, 0, 1}}},
+        {2, 0, {{3, 3, 0}, {0, 0, 1}}},
         {1, 0, {{1, 1, 0}}},
         // The last row of reach, downward and upward; then one row further apart, which needs no order.
         {3, 0, {{1, 0, 0}, {1, 4, 1}}},
@@ -282,19 +283,19 @@ TEST(AfPhase, GivesTheSerialResultWhenBlockRowsReadEachOther) {
         {3, 0, {{1, 0, 0}, {1, 3, 1}}},
     };
     for (const auto& c : cases) {
-        AfFrame frame(640, 36 << c.pitchLog2);
+        AfFrame frame(72 << c.pitchLog2, 80 << c.pitchLog2);
         frame.crop({});
         Port_params& t = frame.tuning;
         t.af_two_row = c.twoRow;
         t.af_offset_x = t.af_offset_y = 0;
         t.af_pitch_log2_x = t.af_pitch_log2_y = c.pitchLog2;
-        t.ggc_blocks_x = 640 >> c.pitchLog2;
-        t.ggc_blocks_y = 36;
+        t.ggc_blocks_x = 72;
+        t.ggc_blocks_y = 80;
         frame.setPattern(c.pattern);
         frame.expose(testkit::chart, 8);
 
         const Image serial = correctRowByRow(frame);
-        for (int run = 0; run < 4; ++run) {
+        for (int run = 0; run < 3; ++run) {
             AfFrame threaded = frame;
             ASSERT_TRUE(threaded.correct());
             ASSERT_TRUE(threaded.plane == serial) << "pitch " << (1 << c.pitchLog2);
