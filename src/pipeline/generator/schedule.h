@@ -57,7 +57,7 @@ inline void scheduleStages(Stages stages, const FastPaths& fastPaths, const Targ
     stages.colour.bound(outputPlane, 0, kPlanes)
         .reorder(lane, outputPlane, by, bx)
         .unroll(outputPlane)
-        .store_in(MemoryType::Register);
+        .store_in(MemoryType::Stack);
 
     stages.raw.specialize(fastPaths.raw);
     stages.balanced.specialize(fastPaths.balanced);
