@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/margin.h"
 #include "base/mosaic.h"
 #include "base/plane.h"
 #include "support/guarded_buffer.h"
@@ -41,17 +42,20 @@ protected:
     }
 
     Image corrected(Image frame) {
-        const Image padded = testkit::withMargins(frame);
-        const test::GuardedBuffer memory(padded.samples.size() * sizeof(std::uint16_t));
-        const Plane plane(memory.data<std::uint16_t>(), padded.width, padded.height);
-        std::ranges::copy(padded.samples, plane.data());
+        const int width = frame.width + 2 * kMargin;
+        const int height = frame.height + 2 * kMargin;
+        const test::GuardedBuffer memory(sizeof(std::uint16_t) * width * height);
+        const Plane plane(memory.data<std::uint16_t>(), width, height);
+        const Plane image(frame.data(), frame.width, frame.height);
+        copyPlane(image, plane.interior(kMargin));
+        mirrorMargins(plane, kMargin);
         corrector_.regs.iWidth = frame.width;
         corrector_.regs.iHeight = frame.height;
-        corrector_.regs.pad_width = padded.width;
-        corrector_.regs.pad_height = padded.height;
+        corrector_.regs.pad_width = width;
+        corrector_.regs.pad_height = height;
 
         runDefectPhase(corrector_, plane.data());
-        copyPlane(plane.interior(kMargin), Plane(frame.data(), frame.width, frame.height));
+        copyPlane(plane.interior(kMargin), image);
         return frame;
     }
 
