@@ -3,7 +3,8 @@
 //
 // `group` points at the top-left pixel of a 2x2 group in the plane, and `odd` says that the AF pair is the
 // group's bottom row; with af_two_row both rows are AF pairs. `green` says that the group's left column lies
-// in a green group of the mosaic; otherwise its right column does.
+// in a green group of the mosaic; otherwise its right column does. Every step reads the plane from three
+// samples above and left of `group` to four below and right of it.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
     void GetPhaseDiffv2(std::int16_t* group, int green, int odd, int* gains, int* deltas, int outlier,
                         std::uint16_t& status);
 
-    // 1 if the surroundings change across the rows but hardly along the columns. A non-zero `shift` looks two
+    // 1 if the surroundings change across the columns but hardly along them. A non-zero `shift` looks two
     // columns further right.
     int Get_VerticalDirection(std::int16_t* group, int shift, int odd, int mean16);
 
