@@ -24,6 +24,9 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     # Highway's 128-bit SSE4 target, without the cryptographic instructions it would otherwise ask for.
     add_compile_options(-march=x86-64-v2)
     add_compile_definitions(HWY_DISABLE_PCLMUL_AES)
+else()
+    # Turns off Highway's run-time dispatch on Arm, for which GCC would ask for those instructions too.
+    add_compile_definitions(TOOLCHAIN_MISS_SYS_AUXV_H)
 endif()
 # Highway's debug assertions live in its compiled library; only its headers are used.
 add_compile_definitions(HWY_IS_DEBUG_BUILD=0)
