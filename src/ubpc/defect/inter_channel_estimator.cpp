@@ -50,16 +50,18 @@ void levelRows(std::int16_t* patch, const RowNumbers& rows, Levelling outer, Lev
     const auto isOuter = hn::MaskFromVec(hn::LoadU(kI32, kOuterLanes.data()));
     const auto gain = hn::IfThenElse(isOuter, hn::Set(kI32, outer.gain), hn::Set(kI32, inner.gain));
     const auto offset = hn::IfThenElse(isOuter, hn::Set(kI32, outer.offset), hn::Set(kI32, inner.offset));
+    const auto levelled = [&](hn::Vec64<std::int16_t> samples) {
+        const auto product = hn::PromoteTo(kI32, samples) * gain;
+        const auto scaled = hn::IfThenElse(isOuter, hn::ShiftRightSame(product, outer.shift),
+                                           hn::ShiftRightSame(product, inner.shift));
+        return hn::DemoteTo(kHalfRow, scaled + offset);
+    };
 
     for (const int row : rows) {
-        for (const int column : {0, kPatchSide / 2}) {
-            std::int16_t* samples = patch + patchIndex(row, column);
-            const auto product = hn::PromoteTo(kI32, hn::LoadU(kHalfRow, samples)) * gain;
-            const auto scaled = hn::IfThenElse(isOuter, hn::ShiftRightSame(product, outer.shift),
-                                               hn::ShiftRightSame(product, inner.shift));
-            const auto level = hn::Clamp(scaled + offset, hn::Zero(kI32), hn::Set(kI32, kMaxSample));
-            hn::StoreU(hn::DemoteTo(kHalfRow, level), kHalfRow, samples);
-        }
+        const PatchRow samples = loadRow(patch, row);
+        const PatchRow result =
+            hn::Combine(kI16, levelled(hn::UpperHalf(kHalfRow, samples)), levelled(hn::LowerHalf(samples)));
+        storeRow(hn::Clamp(result, hn::Zero(kI16), hn::Set(kI16, kMaxSample)), patch, row);
     }
 }
 

@@ -3,12 +3,21 @@
 // of threads may share one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "quarnix/export.h"
 #include "ubpc/threshold_curve.h"
 
 namespace quarnix {
+
+// For the single steps: where the pixels of each ChannelClass lie from the top-left centre pixel.
+inline constexpr std::array<std::array<int, 16>, 4> susp_channel_offsets = {{
+    {-27, -24, -23, -20, -3, 0, 1, 4, 5, 8, 9, 12, 29, 32, 33, 36},
+    {-26, -25, -22, -21, -2, -1, 2, 3, 6, 7, 10, 11, 30, 31, 34, 35},
+    {-19, -16, -15, -12, -11, -8, -7, -4, 13, 16, 17, 20, 21, 24, 25, 28},
+    {-18, -17, -14, -13, -10, -9, -6, -5, 14, 15, 18, 19, 22, 23, 26, 27},
+}};
 
 // The groups that the prefilter screens in one call.
 constexpr int kTileGroups = 16;

@@ -18,13 +18,6 @@ using testing::ElementsAre;
 
 constexpr Means kUnwritten = {-1, -1, -1, -1};
 
-constexpr std::array<std::array<int, 16>, 4> kChannelOffsets = {{
-    {-27, -24, -23, -20, -3, 0, 1, 4, 5, 8, 9, 12, 29, 32, 33, 36},
-    {-26, -25, -22, -21, -2, -1, 2, 3, 6, 7, 10, 11, 30, 31, 34, 35},
-    {-19, -16, -15, -12, -11, -8, -7, -4, 13, 16, 17, 20, 21, 24, 25, 28},
-    {-18, -17, -14, -13, -10, -9, -6, -5, 14, 15, 18, 19, 22, 23, 26, 27},
-}};
-
 // A distance of 10 quarter samples at every level.
 Detector detectorWithLimits(int first, int second) {
     Detector::Regs_quarn_suspicious regs = {0, {40, 40, 40, 40, 40}, 1, {40, 40, 40, 40, 40}, first, second,
@@ -121,13 +114,13 @@ Detection detectStepByStep(Detector& detector, Patch patch, int iterations, int 
     detector.Mark_static_BPs_as_susp(values, map);
 
     for (int channel = 0; channel < 4; ++channel) {
-        examineStepByStep(detector, level, iterations, kChannelOffsets[channel], values, map);
+        examineStepByStep(detector, level, iterations, susp_channel_offsets[channel], values, map);
         if (centreOnly != 0 || !hasCentreMark(result.marks.data())) {
             break;
         }
         int sum = 0;
         int count = 0;
-        for (const int offset : kChannelOffsets[channel]) {
+        for (const int offset : susp_channel_offsets[channel]) {
             sum += map[offset] == 0 ? values[offset] : 0;
             count += map[offset] == 0 ? 1 : 0;
         }
@@ -174,7 +167,7 @@ TEST(SuspiciousDetector, SingleStepsKeepTheirAccounts) {
     Patch marks{};
     std::int16_t* values = &patch[27];
     std::int16_t* map = &marks[27];
-    std::array offsets = kChannelOffsets[0];
+    std::array offsets = susp_channel_offsets[0];
 
     int min = 0, max = 0;
     detector.Find_min_max(values, &offsets[5], 1, &min, &max);
