@@ -15,4 +15,8 @@ constexpr int kColourPhaseShift = 2;
 // serves. Does nothing without a margin or without an image.
 void mirrorMargins(Plane<std::uint16_t> padded, int margin, int shift = kColourPhaseShift);
 
+// Its two steps. The columns come second and run over all rows, so that the corners mirror the margin rows.
+void mirrorRows(Plane<std::uint16_t> padded, int margin, int shift = kColourPhaseShift);
+void mirrorColumns(Plane<std::uint16_t> padded, int margin, int shift = kColourPhaseShift);
+
 }  // namespace quarnix

@@ -108,7 +108,9 @@ void CSW_UBPC_QUARN_V2P1A::Get_NB(std::uint16_t* plane, std::int16_t* out, int u
 
 void CSW_UBPC_QUARN_V2P1A::BoundaryCopy(std::uint16_t* plane, int stride, int rows, int width, int /*unused*/,
                                         int margin) {
-    mirrorMargins({plane, width + 2 * margin, rows, stride}, margin);
+    mirrorRows({plane, width + 2 * margin, rows, stride}, margin);
+    // The right margin is the end of the row, even where the image stops short of it.
+    mirrorColumns({plane, stride, rows}, margin);
 }
 
 void CSW_UBPC_QUARN_V2P1A::BoundaryExtension(std::uint16_t* src, std::uint16_t* dst, int stride, int rows,

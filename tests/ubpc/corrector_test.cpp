@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "testkit/scene.h"
 
 namespace quarnix {
@@ -78,6 +81,30 @@ TEST(Corrector, WithEveryStageOffOnlyTheMarginsChange) {
         EXPECT_EQ(corrector.Run_Slim_uBPC_quarn(plane.data(), nullptr, nullptr, nullptr), 1);
         EXPECT_EQ(plane == expected, bypass == 0);
     }
+}
+
+TEST(Corrector, TheRightMarginOfALongRowIsItsEnd) {
+    // An image of 3 x 3 with a margin of 1, in rows of 6.
+    std::vector<std::uint16_t> plane = {
+        // clang-format off
+        0, 0, 0, 0, 90, 0,
+        0, 1, 2, 3, 91, 0,
+        0, 4, 5, 6, 92, 0,
+        0, 7, 8, 9, 93, 0,
+        0, 0, 0, 0, 94, 0,
+        // clang-format on
+    };
+    const std::vector<std::uint16_t> expected = {
+        // clang-format off
+        9, 7, 8, 9, 90, 8,
+        3, 1, 2, 3, 91, 2,
+        6, 4, 5, 6, 92, 5,
+        9, 7, 8, 9, 93, 8,
+        3, 1, 2, 3, 94, 2,
+        // clang-format on
+    };
+    Corrector().BoundaryCopy(plane.data(), 6, 5, 3, 0, 1);
+    EXPECT_EQ(plane, expected);
 }
 
 }  // namespace
