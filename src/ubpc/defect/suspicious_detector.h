@@ -23,15 +23,6 @@ inline constexpr std::array<std::array<int, 16>, 4> susp_channel_offsets = {{
 constexpr int kTileGroups = 16;
 constexpr int kTileWidth = 2 * kTileGroups;
 
-// The pixels of each ChannelClass, counted from a patch's top-left centre pixel: the lists that the single
-// steps of a detection take.
-inline constexpr std::array<std::array<int, 16>, 4> susp_channel_offsets = {{
-    {-27, -24, -23, -20, -3, 0, 1, 4, 5, 8, 9, 12, 29, 32, 33, 36},
-    {-26, -25, -22, -21, -2, -1, 2, 3, 6, 7, 10, 11, 30, 31, 34, 35},
-    {-19, -16, -15, -12, -11, -8, -7, -4, 13, 16, 17, 20, 21, 24, 25, 28},
-    {-18, -17, -14, -13, -10, -9, -6, -5, 14, 15, 18, 19, 22, 23, 26, 27},
-}};
-
 }  // namespace quarnix
 
 class QUARNIX_EXPORT CSW_UBPC_QUARN_SUSPCIOUS_V2P0 {
