@@ -24,4 +24,4 @@ cmake --build "$work/by-cmake"
 "$work/by-cmake/consumer"
 
 nm -DC --defined-only "$library" >"$work/exports"
-! grep -E ' (quarnix|hwy)::' "$work/exports"
+! grep -E ' (quarnix|hwy)::| bayer_.*_par_for_' "$work/exports"

@@ -10,14 +10,6 @@
 
 using namespace quarnix::af;
 
-namespace {
-
-std::uint16_t statusOf(Mask rightFollowsColumn) {
-    return any(rightFollowsColumn) ? quarnix::kMaxSample : 0;
-}
-
-}  // namespace
-
 CSW_UBPC_QUARN_AF_CORRECTION_V2P0::CSW_UBPC_QUARN_AF_CORRECTION_V2P0() = default;
 
 CSW_UBPC_QUARN_AF_CORRECTION_V2P0::CSW_UBPC_QUARN_AF_CORRECTION_V2P0(Regs_quarn_af_correction* values)
@@ -42,10 +34,7 @@ void CSW_UBPC_QUARN_AF_CORRECTION_V2P0::Run_Slim_uBPC_quarn_af_correction(std::i
                                                                           std::uint16_t* /*unused*/) {
     const Site site(group, stride);
     Window p(site);
-    const Mask rightFollowsColumn = restorePairs(p, regs, channel, odd, splat(gain_top), splat(gain_bottom));
-    if (regs.phase_diff_enable != 0) {
-        out[0] = statusOf(rightFollowsColumn);
-    }
+    restorePairs(p, regs, channel, odd, splat(gain_top), splat(gain_bottom));
     deliver({p(0, 0), p(0, 1), p(1, 0), p(1, 1)}, pairRows(regs.af_two_row != 0, odd != 0), site, out);
 }
 
@@ -67,7 +56,7 @@ void CSW_UBPC_QUARN_AF_CORRECTION_V2P0::GetPhaseDiffv2(std::int16_t* group, int 
         deltas[row] = phase.deltas[2 * row][0];
         deltas[2 + row] = phase.deltas[2 * row + 1][0];
     }
-    status = statusOf(phase.rightFollowsColumn);
+    status = any(phase.rightFollowsColumn) ? quarnix::kMaxSample : 0;
 }
 
 int CSW_UBPC_QUARN_AF_CORRECTION_V2P0::Get_VerticalDirection(std::int16_t* group, int shift, int odd,

@@ -107,7 +107,7 @@ RingEstimate estimateFromRing(const Window& p, const CorrectorRegs& regs, bool g
                        ((droppedSide == int{kTop}) | (droppedSide == int{kBottom}))};
 }
 
-Mask restorePairs(Window& p, const CorrectorRegs& regs, int channel, int odd, Lanes topGain,
+void restorePairs(Window& p, const CorrectorRegs& regs, int channel, int odd, Lanes topGain,
                   Lanes bottomGain) {
     const RowRange rows = pairRows(regs.af_two_row != 0, odd != 0);
     const bool green = isGreen(channel);
@@ -127,14 +127,13 @@ Mask restorePairs(Window& p, const CorrectorRegs& regs, int channel, int odd, La
     }
 
     if (regs.phase_diff_enable == 0) {
-        return Mask{};
+        return;
     }
     const PhaseCorrection phase =
         phaseCorrection(p, regs, green, odd, neighbourGains(regs, channel), levels.outlier);
     for (int i = 0; i < std::ssize(phase.deltas); ++i) {
         p(i / 2, i % 2) = wrap16(p(i / 2, i % 2) + phase.deltas[i]);
     }
-    return phase.rightFollowsColumn;
 }
 
 }  // namespace quarnix::af

@@ -15,9 +15,8 @@ struct RingEstimate {
 
 RingEstimate estimateFromRing(const Window& p, const CorrectorRegs& regs, bool green);
 
-// Replaces the AF pairs in `p` by their unclamped 16-bit values. Gains have 4096 as 1.0. Returns the
-// rightFollowsColumn of the phase correction.
-Mask restorePairs(Window& p, const CorrectorRegs& regs, int channel, int odd, Lanes topGain,
+// Replaces the AF pairs in `p` by their unclamped 16-bit values. Gains have 4096 as 1.0.
+void restorePairs(Window& p, const CorrectorRegs& regs, int channel, int odd, Lanes topGain,
                   Lanes bottomGain);
 
 }  // namespace quarnix::af

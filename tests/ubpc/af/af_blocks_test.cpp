@@ -162,6 +162,13 @@ TEST_F(AfGroup, RedOrBluePixelFollowsTheGreenStepThroughTheWhiteBalance) {
     }
 }
 
+TEST_F(AfGroup, PhaseCorrectionOfABottomPairLeavesTheTopOutputsAlone) {
+    fill(400);
+    regs.phase_diff_enable = 1;
+    correct(0, 1, 0);
+    EXPECT_THAT(out, ElementsAre(kUnwritten, kUnwritten, 400, 400));
+}
+
 TEST_F(AfGroup, RingMeanDropsItsOutlierAndFollowsTheCalmerAxis) {
     const struct {
         std::array<std::int16_t, 8> ring;  // clockwise from the top left
