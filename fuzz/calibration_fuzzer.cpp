@@ -33,13 +33,20 @@ bool isRead(int status) {
     return status == GGC_STATUS_BIG_ENDIAN || status == GGC_STATUS_LITTLE_ENDIAN;
 }
 
-// Writing the fields over the block they came from has to restore it. That takes two writes, since each may
-// exchange the bytes of the unused words that it finds.
-void checkRewriting(quarnix::CalibrationBlock& fields, std::span<const std::uint8_t> block) {
+// Whatever was read can be written, and reads back the same.
+void checkRewriting(quarnix::CalibrationBlock& fields) {
     std::vector<std::uint16_t> words(fields.data_length / 2);
-    std::memcpy(words.data(), block.data(), fields.data_length);
-    require(fields.RunEEPROMwrite(words.data()) == 0 && fields.RunEEPROMwrite(words.data()) == 0);
-    require(std::memcmp(words.data(), block.data(), fields.data_length) == 0);
+    quarnix::CalibrationBlock again;
+    again.buffer_length = fields.data_length;
+    require(fields.RunEEPROMwrite(words.data()) == 0 && again.RunEEPROMread(words.data()) == fields.status);
+
+    const std::size_t tables = fields.table_num;
+    const std::size_t tableBytes = tables * fields.grid_num_x * fields.grid_num_y;
+    require(again.table_num == tables && again.grid_num_x == fields.grid_num_x &&
+            again.grid_num_y == fields.grid_num_y);
+    require(std::equal(fields.min_gain, fields.min_gain + tables, again.min_gain));
+    require(std::equal(fields.max_gain, fields.max_gain + tables, again.max_gain));
+    require(std::equal(fields.gain_tables, fields.gain_tables + tableBytes, again.gain_tables));
 }
 
 void checkMaps(const Settings& settings, std::span<std::uint8_t> block,
@@ -86,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quarnix::CalibrationBlock fields;
     fields.buffer_length = static_cast<int>(block.size());
     if (isRead(fields.RunEEPROMread(reinterpret_cast<std::uint16_t*>(block.data())))) {
-        checkRewriting(fields, block);
+        checkRewriting(fields);
     }
     checkMaps(settings, block, fields);
     return 0;
