@@ -35,6 +35,8 @@ struct SamplePair {
 template <typename T, std::size_t Capacity>
 class ShortList {
 public:
+    using value_type = T;
+
     constexpr ShortList() = default;
     constexpr ShortList(std::initializer_list<T> items) {
         for (const T& item : items) {

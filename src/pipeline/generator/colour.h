@@ -1,14 +1,12 @@
 // Est_RGB: the samples of the Bayer mosaic, back on the scale of the raw input.
 #pragma once
 
+#include <algorithm>
+
 #include "pipeline/generator/desaturation.h"
 #include "pipeline/generator/dither.h"
 
 namespace quarnix::pipeline {
-
-// Est_RGB has its planes in a third dimension and not in a Tuple, because an output that starts inside a
-// block chooses among them at run time.
-inline const Var outputPlane("plane");
 
 // 7/64 stands in for 1/9.
 inline Expr smoothedWeight(const Samples& weights, Offset at) {
@@ -19,24 +17,22 @@ inline Expr smoothedWeight(const Samples& weights, Offset at) {
 inline Func reconstructColour(const Samples& green, const Chroma<Samples>& differences,
                               const Samples& weights, const Chroma<Expr>& inverseGains,
                               const OutputDither& dither) {
-    const Samples output = [&](Offset at) {
-        if (colourSiteOf(at) < 0) {
+    return pixelwiseStage("Est_RGB", [&](Offset at) {
+        if (isGreenInOutput(at)) {
             return clamp(green(at) + kBlackLevel, 0, kMaxSample);
         }
-        const ColourSite& site = kColourSites.at(colourSiteOf(at));
+        const ColourSite& site = *std::ranges::find(kColourSites, at, &ColourSite::at);
         const Expr difference = differences.ofOutput(at)(at);
         const Expr balanced =
             green(at) + scaled(difference, smoothedWeight(weights, at), 10, dither(site.ofDifference));
         const Expr level = scaled(balanced, inverseGains.ofOutput(at), 10, dither(site.ofGain));
         return i16(clamp(level, -kBlackLevel, kMaxSample - kBlackLevel)) + kBlackLevel;
-    };
-    Func colour("Est_RGB");
-    colour(bx, by, outputPlane) = mux(outputPlane, allPlanes(output));
-    return colour;
+    });
 }
 
 inline Expr interleaved(const Func& colour, const Var& x, const Var& y) {
-    return u16(colour(x / kBlockSize, y / kBlockSize, kBlockSize * (y % kBlockSize) + x % kBlockSize));
+    const Expr group = 2 * (y / 2 % 2) + x / 2 % 2;
+    return u16(mux(2 * (y % 2) + x % 2, colour(x / kBlockSize, y / kBlockSize, group)));
 }
 
 }  // namespace quarnix::pipeline

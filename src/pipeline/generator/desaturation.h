@@ -19,38 +19,44 @@ inline Samples colourDifferences(const Samples& balanced, const Samples& green, 
 }
 
 inline Expr detailAt(const Samples& green, Offset at) {
-    return abs(sumOver(kDetailNeighbours, around(green, at)) - green(at) * kDetailNeighbours.size());
+    return magnitude(sumOver(kDetailNeighbours, around(green, at)) - green(at) * kDetailNeighbours.size());
 }
 
-// Has a plane for each of kColourSites. Like pFlat, it stores the indices first and looks them up after.
+// The output is red or blue at the pixels 1 and 2 of every group, and green at the other two.
+constexpr bool isGreenInOutput(Offset at) {
+    return ((at.dx + at.dy) & 1) == 0;
+}
+
+// The blocks of DesatOut start this far before the others. The weights that an output block reads then lie in
+// 2 x 2 blocks, not 3 x 3, and every earlier stage is a block narrower on each side.
+constexpr Offset kDesatLead = {2, 2};
+
+// Holds two weights for each group. Like pFlat, it stores the indices first and looks them up after.
 inline Func desaturationWeights(const Samples& green, const Chroma<Samples>& differences,
                                 const ImageParam& detailCurve, const ImageParam& colourCurve) {
-    std::vector<Expr> indices;
-    for (const ColourSite& site : kColourSites) {
-        const Expr colour = max(abs(differences.upperRight(site.at)), abs(differences.lowerLeft(site.at)));
-        indices.insert(indices.end(), {min(detailAt(green, site.at), kMaxSample), min(colour, kMaxSample)});
-    }
-    Func desat("DesatOut");
-    desat(bx, by) = Tuple(indices);
+    const auto index = [](const Expr& value) { return i16(min(value, kMaxSample)); };
+    const auto colourAt = [&](Offset at) {
+        return max(magnitude(differences.upperRight(at)), magnitude(differences.lowerLeft(at)));
+    };
+    Func desat = groupwiseStage("DesatOut", [&](int group) {
+        const Offset first = groupInUnit(group) + pixelInGroup(1) - kDesatLead;
+        const Offset second = groupInUnit(group) + pixelInGroup(2) - kDesatLead;
+        return std::vector{index(detailAt(green, first)), index(detailAt(green, second)),
+                           index(colourAt(first)), index(colourAt(second))};
+    });
 
-    std::vector<Expr> weights;
-    for (int plane = 0; plane < desat.outputs(); plane += 2) {
-        const Expr forDetail = lookUp(detailCurve, desat(bx, by)[plane]);
-        const Expr forColour = lookUp(colourCurve, desat(bx, by)[plane + 1]);
-        weights.push_back(min(forDetail + forColour, kFullColour));
-    }
-    replaceFirstPlanes(desat, weights);
+    const FuncRef stored = desat(bx, by, blockGroup);
+    const auto weight = [&](int site) {
+        return i16(
+            min(lookUp(detailCurve, stored[site]) + lookUp(colourCurve, stored[2 + site]), kFullColour));
+    };
+    replaceFirstValues(desat, {weight(0), weight(1)});
     return desat;
 }
 
-// Where a position stands in kColourSites, or -1 if the output is green there.
-constexpr int colourSiteOf(Offset at) {
-    return ((at.dx + at.dy) & 1) != 0 ? planeOf(at) / 2 : -1;
-}
-
-// The weights by their red or blue output position.
+// The weights by their red or blue output position, unsigned.
 inline Samples weightsOf(const Func& desat) {
-    return [desat](Offset at) -> Expr { return blockAt(desat, at)[colourSiteOf(at)]; };
+    return [desat](Offset at) { return u16(groupAt(desat, at + kDesatLead)[pixelOf(at) - 1]); };
 }
 
 }  // namespace quarnix::pipeline

@@ -26,8 +26,8 @@ struct DirectionTuning {
 
 // Unsigned 16-bit, and wraps.
 inline Expr pairSum(const Samples& window, const SamplePairs& pairs) {
-    return sumOver(
-        pairs, [&](const SamplePair& pair) { return absd(window(pair.a), window(pair.b)) * pair.weight; });
+    return weightedSumOver(pairs,
+                           [&](const SamplePair& pair) { return absd(window(pair.a), window(pair.b)); });
 }
 
 inline Expr costOf(const Samples& window, int pixel, Direction direction, const DirectionTuning& tuning) {

@@ -29,18 +29,21 @@ struct UnitDither {
     Region region;
     int unitOrigin = 0;  // the column and row of a block at which such a unit starts
 
-    Expr tableIsLongEnough() const {
-        return covers(spanOf(states.dim(0)), {padded(region.columns.first) - unitOrigin,
-                                              padded(region.columns.last) + unitOrigin + kLastRunStart + 3});
+    Expr needsNoClamp() const {
+        return covers(spanOf(states),
+                      {padded(region.columns.first) - unitOrigin,
+                       padded(region.columns.last) + unitOrigin + kLastRunStart + kPixels - 1});
     }
 
-    Expr operator()(Offset at) const {
+    Expr read(const Block& block, Offset at) const {
         const auto unitOf = [&](int position) { return (position - unitOrigin) >> 2; };
-        const Expr band = firstBand + region.row() + kMarginBlocks + unitOf(at.dy);
-        const Expr unitColumn = padded(region.column() + unitOf(at.dx)) + unitOrigin;
-        const Expr index = runStart(seeds(clampInto(band, spanOf(seeds.dim(0))))) + unitColumn + pixelOf(at);
-        return states(clampUnless(tableIsLongEnough(), index, spanOf(states.dim(0))));
+        const Expr band = firstBand + block.row + kMarginBlocks + unitOf(at.dy);
+        const Expr unitColumn = padded(block.column + unitOf(at.dx)) + unitOrigin;
+        const Expr index = runStart(seeds(clampInto(band, spanOf(seeds)))) + unitColumn + pixelOf(at);
+        return states(clampUnless(needsNoClamp(), index, spanOf(states)));
     }
+
+    Expr operator()(Offset at) const { return read(region.current(), at); }
 };
 
 // The two dither streams of the colour reconstruction, which follow the output's own blocks. Nothing is
@@ -54,7 +57,8 @@ struct OutputDither {
 
     Expr operator()(ColourDither value) const {
         const ImageParam& seeds = value < B0 ? seedsA : seedsB;
-        return states(runStart(seeds(firstBand + region.row())) + kBlockSize * region.column() + value % 4);
+        const Block block = region.current();
+        return states(runStart(seeds(firstBand + block.row)) + kBlockSize * block.column + value % kPixels);
     }
 };
 

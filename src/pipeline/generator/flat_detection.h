@@ -23,33 +23,27 @@ struct Spread {
 inline Spread spreadOf(const Samples& raw, const Offsets& positions) {
     const int shift = std::countr_zero(static_cast<unsigned>(positions.size()));
     const Expr mean = sumOver(positions, raw) >> shift;
-    const Expr deviation = sumOver(positions, [&](Offset at) { return abs(raw(at) - mean); }) >> shift;
-    return {u16(clamp(mean, 0, kMaxSample)), min(deviation, kMaxSample)};
+    const Expr deviation = sumOver(positions, [&](Offset at) { return magnitude(raw(at) - mean); }) >> shift;
+    return {clamp(mean, 0, kMaxSample), i16(min(deviation, kMaxSample))};
 }
 
 // Two steps, since the arithmetic is fastest on vectors and the look-ups one at a time: the first stores
 // every level and deviation, and the second puts the flags in their place.
 inline Func flatGroups(const Samples& raw, const FlatCurves& curves, const Expr& enabled) {
-    std::vector<Expr> spreads;
-    for (const FlatTestSamples& samples : kFlatTestSamples) {
-        for (const Offsets& colour : {samples.green, samples.red, samples.blue}) {
-            const Spread spread = spreadOf(raw, colour);
-            spreads.insert(spreads.end(), {spread.level, spread.deviation});
-        }
-    }
-    Func flat("pFlat");
-    flat(bx, by) = Tuple(spreads);
+    Func flat = groupwiseStage("pFlat", [&](int group) {
+        const Spread green = spreadOf(raw, kFlatTestSamples[group].green);
+        const Spread red = spreadOf(raw, kFlatTestSamples[group].red);
+        const Spread blue = spreadOf(raw, kFlatTestSamples[group].blue);
+        return std::vector{green.level,   green.deviation, red.level,
+                           red.deviation, blue.level,      blue.deviation};
+    });
 
-    std::vector<Expr> flags(kFlatTestSamples.size(), u16(enabled));
-    int plane = 0;
-    for (Expr& flag : flags) {
-        for (const ImageParam& curve : {curves.green, curves.chroma.upperRight, curves.chroma.lowerLeft}) {
-            const Spread stored = {flat(bx, by)[plane], flat(bx, by)[plane + 1]};
-            flag = flag & u16(stored.deviation < lookUp(curve, stored.level));
-            plane += 2;
-        }
-    }
-    replaceFirstPlanes(flat, flags);
+    const FuncRef stored = flat(bx, by, blockGroup);
+    const auto passes = [&](const ImageParam& curve, int test) {
+        return i16(u16(stored[2 * test + 1]) < lookUp(curve, stored[2 * test]));
+    };
+    replaceFirstValues(flat, {passes(curves.green, 0) & passes(curves.chroma.upperRight, 1) &
+                              passes(curves.chroma.lowerLeft, 2) & i16(enabled)});
     return flat;
 }
 

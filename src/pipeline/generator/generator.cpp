@@ -4,7 +4,9 @@
 
 #include "pipeline/generator/colour.h"
 #include "pipeline/generator/flat_detection.h"
+#include "pipeline/generator/footprint.h"
 #include "pipeline/generator/green.h"
+#include "pipeline/generator/loop_sharing.h"
 #include "pipeline/generator/schedule.h"
 #include "pipeline/generator/white_balance.h"
 
@@ -56,16 +58,17 @@ public:
     void generate() {
         // An output has no shape to ask for until it is defined; a buffer of the same name stands in for it.
         const Region outputBlocks = blocksOf(ImageParam(UInt(16), 2, "pOut"));
-        const Region rawBlocks = outputBlocks.grownBy(kWhiteBalanceHalo);
+        const Region rawBlocks = outputBlocks.grownBy(kRawHalo);
         const Region greenBlocks = outputBlocks.grownBy(kGreenHalo);
 
+        const Expr firstBand = bandOffset(y_start);
+        const RawReader reader = {input, rawBlocks};
         const UnitDither balanceDither = {h_lfsr, m_v_seed_wb, 0, rawBlocks, unitOrigin(order)};
-        const UnitDither greenDither = {h_lfsr, v_seed_g, bandOffset(y_start), greenBlocks,
-                                        unitOrigin(order)};
-        const OutputDither outputDither = {h_lfsr, v_seed_c1, v_seed_c2, bandOffset(y_start), outputBlocks};
+        const UnitDither greenDither = {h_lfsr, v_seed_g, firstBand, greenBlocks, unitOrigin(order)};
+        const OutputDither outputDither = {h_lfsr, v_seed_c1, v_seed_c2, firstBand, outputBlocks};
 
         Stages stages;
-        stages.raw = blockPlanes(input, rawBlocks);
+        stages.raw = blockPlanes(reader);
         const Samples raw = samplesOf(stages.raw);
 
         stages.balanced = whiteBalance(raw, inOrder<Expr>(order, m_wb_r, m_wb_b), balanceDither);
@@ -86,13 +89,17 @@ public:
 
         const Var x("x");
         const Var y("y");
-        pOut(x, y) = interleaved(stages.colour, x, y);
+        const Expr footprint = widerCorners(reader) + widerCorners(balanceDither) + widerCorners(greenDither);
+        pOut(x, y) = alsoRequiring(footprint, interleaved(stages.colour, x, y));
         stages.output = pOut;
 
-        scheduleStages(stages,
-                       {hasAllColumns(input, rawBlocks), balanceDither.tableIsLongEnough(),
-                        greenDither.tableIsLongEnough()},
-                       get_target());
+        const FastPaths fastPaths = {.raw = reader.needsNoClamp(),
+                                     .balanced = balanceDither.needsNoClamp(),
+                                     .flat = startAtZero(Flat_LUT_G, Flat_LUT_R, Flat_LUT_B),
+                                     .green = greenDither.needsNoClamp(),
+                                     .desat = startAtZero(DesatW1_LUT, DesatW2_LUT)};
+        scheduleStages(stages, fastPaths, get_target());
+        get_pipeline().add_custom_lowering_pass(new lowering::SharedLoopBodies);
     }
 
 private:

@@ -23,40 +23,42 @@ struct GreenSite {
         return (weightedSum(samples, of.taps) + (dither & ((1 << of.shift) - 1))) >> of.shift;
     }
 
-    // A negative shift is to the left. One of more than 31 bits would be undefined.
-    Expr correction(const Taps& highPass, const Expr& gain, const Expr& shift) const {
-        return i16((i32(weightedSum(samples, highPass)) * i32(gain)) >> clamp(i32(shift), -31, 31));
-    }
+    Expr highPass(const Taps& of) const { return weightedSum(samples, of); }
 };
+
+// A negative shift is to the left. One of more than 31 bits would be undefined.
+inline Expr correction(const Expr& highPass, const Expr& gain, const Expr& shift) {
+    return i16((i32(highPass) * i32(gain)) >> clamp(i32(shift), -31, 31));
+}
 
 inline Expr interpolateAlong(const Expr& direction, const GreenSite& site, const GreenTuning& tuning) {
     const GreenTaps& taps = site.taps;
-    const auto alongLine = [&](const DitheredMean& mean, const Taps& slope) {
-        return site.mean(mean) + site.correction(slope, tuning.slopeGain, 5);
-    };
-    const Expr alongOtherDiagonal = site.mean(taps.alongOtherDiagonal) +
-                                    site.correction(taps.saddle, tuning.saddleGain, tuning.saddleShift);
-    return select(direction == int{DIR_VERTICAL}, alongLine(taps.vertical, taps.verticalSlope),
-                  direction == int{DIR_HORIZONTAL}, alongLine(taps.horizontal, taps.horizontalSlope),
-                  direction == int{taps.greenDiagonal}, site.mean(taps.alongGreenDiagonal),  //
+    const Expr isVertical = direction == int{DIR_VERTICAL};
+    const Expr slope =
+        select(isVertical, site.highPass(taps.verticalSlope), site.highPass(taps.horizontalSlope));
+    const Expr alongLine = select(isVertical, site.mean(taps.vertical), site.mean(taps.horizontal)) +
+                           correction(slope, tuning.slopeGain, 5);
+    const Expr alongOtherDiagonal =
+        site.mean(taps.alongOtherDiagonal) +
+        correction(site.highPass(taps.saddle), tuning.saddleGain, tuning.saddleShift);
+    return select(direction >= int{DIR_HORIZONTAL}, alongLine, direction == int{taps.greenDiagonal},
+                  site.mean(taps.alongGreenDiagonal),  //
                   alongOtherDiagonal);
 }
 
 inline Func estimateGreen(const Samples& balanced, const Func& flatGroups, const Samples& dither,
                           const DirectionTuning& directionTuning, const GreenTuning& tuning) {
-    Func green("Est_green");
-    green(bx, by) = Tuple(allPlanes([&](Offset at) {
+    return pixelwiseStage("Est_green", [&](Offset at) {
         const int group = groupOf(at);
         const int pixel = pixelOf(at);
         const GreenSite site = {around(balanced, at), kGreenTaps[pixel], dither(at)};
-        const Expr isFlat = flatGroups(bx, by)[group] != 0;
+        const Expr isFlat = groupAt(flatGroups, at)[0] != 0;
         if (isGreenGroup(group)) {
             return select(isFlat, site.mean(site.taps.flatAtGreen), balanced(at));
         }
         const Expr direction = directionOf(around(balanced, groupInUnit(group)), pixel, directionTuning);
         return select(isFlat, site.mean(site.taps.flat), interpolateAlong(direction, site, tuning));
-    }));
-    return green;
+    });
 }
 
 }  // namespace quarnix::pipeline

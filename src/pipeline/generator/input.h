@@ -6,9 +6,8 @@
 namespace quarnix::pipeline {
 
 // How many blocks beyond the output a stage is computed.
-constexpr int kWhiteBalanceHalo = 3;
-constexpr int kGreenHalo = 2;
-constexpr int kColourHalo = 0;
+constexpr int kGreenHalo = 1;
+constexpr int kRawHalo = 2;
 
 // The blocks of the margin, by which `input` is ahead of the output.
 constexpr int kMarginBlocks = kMargin / kBlockSize;
@@ -19,8 +18,8 @@ struct Span {
     Expr last;
 };
 
-inline Span spanOf(const Internal::Dimension& dimension) {
-    return {dimension.min(), dimension.max()};
+inline Span spanOf(const ImageParam& buffer, int dimension = 0) {
+    return {buffer.dim(dimension).min(), buffer.dim(dimension).max()};
 }
 
 inline Expr covers(const Span& outer, const Span& inner) {
@@ -31,11 +30,19 @@ inline Expr clampInto(const Expr& index, const Span& span) {
     return clamp(index, span.first, span.last);
 }
 
-// The same, but at no cost in a stage that is specialised on `isInside`. A clamp turns a vector load into a
-// gather.
-inline Expr clampUnless(const Expr& isInside, const Expr& index, const Span& span) {
-    return select(isInside, unsafe_promise_clamped(index, span.first, span.last), clampInto(index, span));
+inline Expr knownToBeIn(const Expr& index, const Span& span) {
+    return unsafe_promise_clamped(index, span.first, span.last);
 }
+
+// A clamp turns a vector load into a gather. This one is gone from a stage that is specialised on `isInside`.
+inline Expr clampUnless(const Expr& isInside, const Expr& index, const Span& span) {
+    return select(isInside, knownToBeIn(index, span), clampInto(index, span));
+}
+
+struct Block {
+    Expr column;
+    Expr row;
+};
 
 // The blocks that a stage computes in the whole call.
 struct Region {
@@ -46,17 +53,19 @@ struct Region {
         return {{columns.first - halo, columns.last + halo}, {rows.first - halo, rows.last + halo}};
     }
 
-    // bx and by, for indexing a buffer of the caller's. An output smaller than a tile would otherwise ask
-    // for the input of a whole tile, and the wrong buffer would be blamed for it.
-    Expr column() const { return unsafe_promise_clamped(bx, columns.first, columns.last); }
-    Expr row() const { return unsafe_promise_clamped(by, rows.first, rows.last); }
+    Block first() const { return {columns.first, rows.first}; }
+    Block last() const { return {columns.last, rows.last}; }
+
+    // (bx, by), for indexing a buffer of the caller's. An output smaller than a tile would otherwise ask for
+    // the input of a whole tile, and the wrong buffer would be blamed for it.
+    Block current() const { return {knownToBeIn(bx, columns), knownToBeIn(by, rows)}; }
 };
 
 inline Region blocksOf(const ImageParam& output) {
     const auto blocks = [](const Span& pixels) {
         return Span{pixels.first / kBlockSize, pixels.last / kBlockSize};
     };
-    return {blocks(spanOf(output.dim(0))), blocks(spanOf(output.dim(1)))};
+    return {blocks(spanOf(output, 0)), blocks(spanOf(output, 1))};
 }
 
 // The first column or row of a block, in the coordinates of `input`.
@@ -64,21 +73,26 @@ inline Expr padded(const Expr& block) {
     return kBlockSize * (block + kMarginBlocks);
 }
 
-inline Expr hasAllColumns(const ImageParam& input, const Region& region) {
-    return covers(spanOf(input.dim(0)),
-                  {padded(region.columns.first), padded(region.columns.last) + kBlockSize - 1});
-}
+// The samples of `input`. Beyond its edges, the edge samples repeat.
+struct RawReader {
+    ImageParam input;
+    Region region;
 
-// Beyond the edges of `input` its edge samples repeat.
-inline Func blockPlanes(const ImageParam& input, const Region& region) {
-    Func planes("inp3D_bounded");
-    planes(bx, by) = Tuple(allPlanes([&](Offset at) -> Expr {
-        const Expr x = padded(region.column()) + at.dx;
-        const Expr y = padded(region.row()) + at.dy;
-        return input(clampUnless(hasAllColumns(input, region), x, spanOf(input.dim(0))),
-                     clampInto(y, spanOf(input.dim(1))));
-    }));
-    return planes;
+    Expr needsNoClamp() const {
+        return covers(spanOf(input, 0),
+                      {padded(region.columns.first), padded(region.columns.last) + kBlockSize - 1});
+    }
+
+    Expr read(const Block& block, Offset at) const {
+        return input(clampUnless(needsNoClamp(), padded(block.column) + at.dx, spanOf(input, 0)),
+                     clampInto(padded(block.row) + at.dy, spanOf(input, 1)));
+    }
+
+    Expr operator()(Offset at) const { return read(region.current(), at); }
+};
+
+inline Func blockPlanes(const RawReader& reader) {
+    return pixelwiseStage("inp3D_bounded", reader);
 }
 
 }  // namespace quarnix::pipeline

@@ -7,13 +7,11 @@ namespace quarnix::pipeline {
 
 // The gains are in 1/1024. Nothing saturates: a result keeps its low 16 bits.
 inline Func whiteBalance(const Samples& raw, const Chroma<Expr>& gains, const Samples& dither) {
-    Func balanced("WhiteBalanceOut");
-    balanced(bx, by) = Tuple(allPlanes([&](Offset at) {
+    return pixelwiseStage("WhiteBalanceOut", [&](Offset at) {
         const Expr level = raw(at) - kBlackLevel;
         const int group = groupOf(at);
         return isGreenGroup(group) ? level : i16(scaled(level, gains.ofGroup(group), 10, dither(at)));
-    }));
-    return balanced;
+    });
 }
 
 }  // namespace quarnix::pipeline
