@@ -29,21 +29,24 @@ struct UnitDither {
     Region region;
     int unitOrigin = 0;  // the column and row of a block at which such a unit starts
 
-    Expr needsNoClamp() const {
-        return covers(spanOf(states),
-                      {padded(region.columns.first) - unitOrigin,
-                       padded(region.columns.last) + unitOrigin + kLastRunStart + kPixels - 1});
+    // -1 for the positions of a block that belong to the unit before it, else 0.
+    int unitOf(int position) const { return (position - unitOrigin) >> 2; }
+    Expr band(const Expr& row, int dy) const { return firstBand + row + kMarginBlocks + unitOf(dy); }
+    Expr unitStart(const Expr& column, int dx) const { return padded(column + unitOf(dx)) + unitOrigin; }
+
+    // All that the region can read of `seeds` and of `states`.
+    Span bands() const { return {band(region.rows.first, 0), band(region.rows.last, 3)}; }
+    Span indices() const {
+        return {unitStart(region.columns.first, 0), unitStart(region.columns.last, 3) + kLastRunStart + 3};
     }
 
-    Expr read(const Block& block, Offset at) const {
-        const auto unitOf = [&](int position) { return (position - unitOrigin) >> 2; };
-        const Expr band = firstBand + block.row + kMarginBlocks + unitOf(at.dy);
-        const Expr unitColumn = padded(block.column + unitOf(at.dx)) + unitOrigin;
-        const Expr index = runStart(seeds(clampInto(band, spanOf(seeds)))) + unitColumn + pixelOf(at);
+    Expr needsNoClamp() const { return covers(spanOf(states), indices()); }
+
+    Expr operator()(Offset at) const {
+        const Expr seed = seeds(clampInto(band(region.row(), at.dy), spanOf(seeds)));
+        const Expr index = runStart(seed) + unitStart(region.column(), at.dx) + pixelOf(at);
         return states(clampUnless(needsNoClamp(), index, spanOf(states)));
     }
-
-    Expr operator()(Offset at) const { return read(region.current(), at); }
 };
 
 // The two dither streams of the colour reconstruction, which follow the output's own blocks. Nothing is
@@ -57,8 +60,8 @@ struct OutputDither {
 
     Expr operator()(ColourDither value) const {
         const ImageParam& seeds = value < B0 ? seedsA : seedsB;
-        const Block block = region.current();
-        return states(runStart(seeds(firstBand + block.row)) + kBlockSize * block.column + value % kPixels);
+        return states(runStart(seeds(firstBand + region.row())) + kBlockSize * region.column() +
+                      value % kPixels);
     }
 };
 

@@ -67,6 +67,10 @@ public:
         const UnitDither greenDither = {h_lfsr, v_seed_g, firstBand, greenBlocks, unitOrigin(order)};
         const OutputDither outputDither = {h_lfsr, v_seed_c1, v_seed_c2, firstBand, outputBlocks};
 
+        // Any scalar could carry the footprint.
+        const Expr footprint = footprintOf(reader) + footprintOf(balanceDither) + footprintOf(greenDither);
+        const Expr detectFlat = alsoRequiring(footprint, flat_detect_mode) == 1;
+
         Stages stages;
         stages.raw = blockPlanes(reader);
         const Samples raw = samplesOf(stages.raw);
@@ -74,8 +78,8 @@ public:
         stages.balanced = whiteBalance(raw, inOrder<Expr>(order, m_wb_r, m_wb_b), balanceDither);
         const Samples balanced = samplesOf(stages.balanced);
 
-        stages.flat = flatGroups(raw, {Flat_LUT_G, inOrder<ImageParam>(order, Flat_LUT_R, Flat_LUT_B)},
-                                 flat_detect_mode == 1);
+        stages.flat =
+            flatGroups(raw, {Flat_LUT_G, inOrder<ImageParam>(order, Flat_LUT_R, Flat_LUT_B)}, detectFlat);
 
         stages.green = estimateGreen(balanced, stages.flat, greenDither, directionTuning(), greenTuning());
         const Samples green = samplesOf(stages.green);
@@ -89,8 +93,7 @@ public:
 
         const Var x("x");
         const Var y("y");
-        const Expr footprint = widerCorners(reader) + widerCorners(balanceDither) + widerCorners(greenDither);
-        pOut(x, y) = alsoRequiring(footprint, interleaved(stages.colour, x, y));
+        pOut(x, y) = interleaved(stages.colour, x, y);
         stages.output = pOut;
 
         const FastPaths fastPaths = {.raw = reader.needsNoClamp(),

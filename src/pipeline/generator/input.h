@@ -39,11 +39,6 @@ inline Expr clampUnless(const Expr& isInside, const Expr& index, const Span& spa
     return select(isInside, knownToBeIn(index, span), clampInto(index, span));
 }
 
-struct Block {
-    Expr column;
-    Expr row;
-};
-
 // The blocks that a stage computes in the whole call.
 struct Region {
     Span columns;
@@ -53,12 +48,10 @@ struct Region {
         return {{columns.first - halo, columns.last + halo}, {rows.first - halo, rows.last + halo}};
     }
 
-    Block first() const { return {columns.first, rows.first}; }
-    Block last() const { return {columns.last, rows.last}; }
-
-    // (bx, by), for indexing a buffer of the caller's. An output smaller than a tile would otherwise ask for
+    // bx and by, for indexing a buffer of the caller's. An output smaller than a tile would otherwise ask for
     // the input of a whole tile, and the wrong buffer would be blamed for it.
-    Block current() const { return {knownToBeIn(bx, columns), knownToBeIn(by, rows)}; }
+    Expr column() const { return knownToBeIn(bx, columns); }
+    Expr row() const { return knownToBeIn(by, rows); }
 };
 
 inline Region blocksOf(const ImageParam& output) {
@@ -73,22 +66,21 @@ inline Expr padded(const Expr& block) {
     return kBlockSize * (block + kMarginBlocks);
 }
 
+inline Span padded(const Span& blocks) {
+    return {padded(blocks.first), padded(blocks.last) + kBlockSize - 1};
+}
+
 // The samples of `input`. Beyond its edges, the edge samples repeat.
 struct RawReader {
     ImageParam input;
     Region region;
 
-    Expr needsNoClamp() const {
-        return covers(spanOf(input, 0),
-                      {padded(region.columns.first), padded(region.columns.last) + kBlockSize - 1});
-    }
+    Expr needsNoClamp() const { return covers(spanOf(input, 0), padded(region.columns)); }
 
-    Expr read(const Block& block, Offset at) const {
-        return input(clampUnless(needsNoClamp(), padded(block.column) + at.dx, spanOf(input, 0)),
-                     clampInto(padded(block.row) + at.dy, spanOf(input, 1)));
+    Expr operator()(Offset at) const {
+        return input(clampUnless(needsNoClamp(), padded(region.column()) + at.dx, spanOf(input, 0)),
+                     clampInto(padded(region.row()) + at.dy, spanOf(input, 1)));
     }
-
-    Expr operator()(Offset at) const { return read(region.current(), at); }
 };
 
 inline Func blockPlanes(const RawReader& reader) {
