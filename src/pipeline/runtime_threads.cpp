@@ -1,24 +1,28 @@
 // Takes the place of two weak functions of the Halide runtime. Its own ignore a thread that cannot be
 // started, and crash when they join it at unload.
 //
-// The runtime copes with a null thread: the caller of a parallel loop runs whatever no worker takes, and the
-// profiler tries again on the next frame.
+// The runtime can do without the thread: the caller of a parallel loop runs whatever no worker takes, and the
+// profiler merely has no samples.
 #include <HalideRuntime.h>
 
 #include <exception>
 #include <memory>
 #include <thread>
 
+// A failure gives a handle too, because the profiler frees its records at unload only if it has one.
 halide_thread* halide_spawn_thread(void (*f)(void*), void* closure) {
+    std::thread* thread = nullptr;
     try {
-        return reinterpret_cast<halide_thread*>(new std::thread(f, closure));
+        thread = new std::thread;
+        *thread = std::thread(f, closure);
     } catch (const std::exception&) {
-        return nullptr;
     }
+    return reinterpret_cast<halide_thread*>(thread);
 }
 
 void halide_join_thread(halide_thread* handle) {
-    if (const std::unique_ptr<std::thread> thread{reinterpret_cast<std::thread*>(handle)}) {
+    const std::unique_ptr<std::thread> thread(reinterpret_cast<std::thread*>(handle));
+    if (thread && thread->joinable()) {
         thread->join();
     }
 }

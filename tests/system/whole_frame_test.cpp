@@ -75,6 +75,9 @@ TEST_F(WholeFrame, GivesTheSameBytesEverywhere) {
 }
 
 TEST_F(WholeFrame, RunsOnASmallStack) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "the sanitizer's own thread data leaves only 128 KB of a stack of this size";
+#endif
     static const Shot shot = shootChart(400, 120);
     static std::vector<std::uint8_t> output;
     const auto run = [](void*) -> void* {
