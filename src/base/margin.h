@@ -11,8 +11,8 @@ namespace quarnix {
 constexpr int kColourPhaseShift = 2;
 
 // Fills `margin` samples on every side of `padded` from the image inside: the sample j + 1 steps outside an
-// edge is the one j + shift steps inside it. Where that lies outside the image, the nearest image sample
-// serves. Does nothing without a margin or without an image.
+// edge is the one j + shift steps inside it, or the far edge of an image too small for that. A negative shift
+// counts as 0. Does nothing without a margin or without an image.
 void mirrorMargins(Plane<std::uint16_t> padded, int margin, int shift = kColourPhaseShift);
 
 // Its two steps. The columns come second and run over all rows, so that the corners mirror the margin rows.
