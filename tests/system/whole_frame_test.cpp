@@ -60,10 +60,10 @@ TEST_F(WholeFrame, GivesTheSameBytesEverywhere) {
         int ratioMode;
         std::uint64_t hash;
     } cases[] = {
-        {768, 408, 0, PACK_TYPE_RAW10, PACK_TYPE_RAW10, 1, 0},
-        {612, 300, 3, PACK_TYPE_MTK, PACK_TYPE_PACK12, 0, 0},
-        {388, 284, 0, PACK_TYPE_PACK12, PACK_TYPE_MTK, 0, 0},
-        {193, 57, 0, PACK_TYPE_16BIT, PACK_TYPE_16BIT, 1, 0},
+        {768, 408, 0, PACK_TYPE_RAW10, PACK_TYPE_RAW10, 1, 0xE12D241259D73CC5},
+        {612, 300, 3, PACK_TYPE_MTK, PACK_TYPE_PACK12, 0, 0x2BC67AB5176F1816},
+        {388, 284, 0, PACK_TYPE_PACK12, PACK_TYPE_MTK, 0, 0x2B03B4C66279E5EA},
+        {193, 57, 0, PACK_TYPE_16BIT, PACK_TYPE_16BIT, 1, 0x238613BED427729C},
     };
     for (const auto& c : cases) {
         Shot shot = shootChart(c.width, c.height, c.order);
