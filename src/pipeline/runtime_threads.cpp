@@ -1,5 +1,5 @@
-// Takes the place of two weak functions of the Halide runtime. Its own ignore a thread that cannot be
-// started, and crash when they join it at unload.
+// Takes the place of two weak functions of the Halide runtime. Its own overlook that a thread could not be
+// started, and at unload join whichever thread of the host has been given that identity since.
 //
 // The runtime can do without the thread: the caller of a parallel loop runs whatever no worker takes, and the
 // profiler merely has no samples.

@@ -1,8 +1,14 @@
 // The Halide runtime's workers and its profiler outlive a frame, and have to go when the library does.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
+#include <future>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "call.h"
@@ -10,58 +16,82 @@
 namespace quarnix::test {
 namespace {
 
-std::vector<std::uint16_t> loadRunAndUnload(const std::string& name) {
-    void* const library = dlopen(LIBRARY_PATH, RTLD_NOW);
-    if (library == nullptr) {
-        ADD_FAILURE() << dlerror();
-        return {};
-    }
-    EXPECT_NE(dlsym(library, name.c_str()), nullptr);
-    const Pipeline pipeline = {
-        reinterpret_cast<decltype(Pipeline::argv)>(dlsym(library, (name + "_argv").c_str())),
-        reinterpret_cast<decltype(Pipeline::metadata)>(dlsym(library, (name + "_metadata").c_str()))};
+using namespace std::chrono_literals;
+using Samples = std::vector<std::uint16_t>;
 
-    PipelineCall call(200, 230);
-    EXPECT_EQ(call.run(pipeline), 0);
-    EXPECT_EQ(dlclose(library), 0);
-    EXPECT_EQ(dlopen(LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is still loaded";
-    // A thread that was left behind now wakes in unmapped code.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return call.outputSamples();
-}
-
-// While it lives, every new thread asks for a stack that cannot be had.
-class NoNewThreads {
+class LoadedLibrary {
 public:
-    NoNewThreads() {
-        pthread_getattr_default_np(&usual_);
-        pthread_attr_t impossible;
-        pthread_attr_init(&impossible);
-        pthread_attr_setstacksize(&impossible, std::size_t{1} << 60);
-        pthread_setattr_default_np(&impossible);
-        pthread_attr_destroy(&impossible);
+    LoadedLibrary() : handle_(dlopen(LIBRARY_PATH, RTLD_NOW)) {
+        if (handle_ == nullptr) {
+            throw std::runtime_error(dlerror());
+        }
     }
-    ~NoNewThreads() {
-        pthread_setattr_default_np(&usual_);
-        pthread_attr_destroy(&usual_);
+
+    ~LoadedLibrary() {
+        EXPECT_EQ(dlclose(handle_), 0);
+        EXPECT_EQ(dlopen(LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is still loaded";
+        // A thread that was left behind now wakes in unmapped code.
+        std::this_thread::sleep_for(10ms);
+    }
+
+    Samples run(const std::string& name) const {
+        EXPECT_NE(dlsym(handle_, name.c_str()), nullptr);
+        const Pipeline pipeline = {
+            reinterpret_cast<decltype(Pipeline::argv)>(dlsym(handle_, (name + "_argv").c_str())),
+            reinterpret_cast<decltype(Pipeline::metadata)>(dlsym(handle_, (name + "_metadata").c_str()))};
+        PipelineCall call(200, 230);
+        EXPECT_EQ(call.run(pipeline), 0);
+        return call.outputSamples();
     }
 
 private:
-    pthread_attr_t usual_;
+    void* handle_;
 };
+
+// From now on the kernel refuses the calling thread any new thread, as it does at a process limit.
+bool refuseNewThreads() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program = {std::size(filter), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 TEST(Unload, ThePipelinesRunAgainAfterIt) {
     for (const char* name : {"bayer_v13kq8", "bayer_v13kq8_bo3"}) {
-        const auto first = loadRunAndUnload(name);
-        EXPECT_TRUE(loadRunAndUnload(name) == first) << name;
+        const Samples first = LoadedLibrary().run(name);
+        EXPECT_TRUE(LoadedLibrary().run(name) == first) << name;
     }
 }
 
-TEST(Unload, WorksWhenNoThreadCouldBeStarted) {
-    const auto expected = loadRunAndUnload("bayer_v13kq8");
-    const NoNewThreads noNewThreads;
-    ASSERT_THROW(std::thread([] {}).join(), std::system_error);
-    EXPECT_TRUE(loadRunAndUnload("bayer_v13kq8") == expected);
+// The identity of a thread that failed to start goes to one of the next that the host starts.
+TEST(Unload, WaitsForNoThreadThatCouldNotBeStarted) {
+    const Samples expected = LoadedLibrary().run("bayer_v13kq8");
+
+    auto library = std::make_unique<LoadedLibrary>();
+    Samples samples;
+    std::thread([&] {
+        if (refuseNewThreads()) {
+            samples = library->run("bayer_v13kq8");
+        }
+    }).join();
+    if (samples.empty()) {
+        GTEST_SKIP() << "system calls cannot be filtered here";
+    }
+    EXPECT_TRUE(samples == expected);
+
+    std::promise<void> unloaded;
+    const auto hostWork = [done = unloaded.get_future().share()] {
+        EXPECT_EQ(done.wait_for(10s), std::future_status::ready) << "the unload waited for the host's thread";
+    };
+    const std::jthread hostThreads[] = {std::jthread(hostWork), std::jthread(hostWork)};
+    library.reset();
+    unloaded.set_value();
 }
 
 }  // namespace

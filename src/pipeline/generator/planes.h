@@ -89,6 +89,12 @@ Expr sumOver(const List& list, const Term& term) {
     return total;
 }
 
+// The detour through the other sign keeps Halide from multiplying the sum out term by term.
+inline Expr sumTimes(const Expr& sum, int weight) {
+    const Type otherSign = sum.type().with_code(sum.type().is_int() ? Type::UInt : Type::Int);
+    return weight <= 1 ? sum * weight : cast(sum.type(), cast(otherSign, sum) * weight);
+}
+
 // Multiplies once for each weight, not for each term.
 template <typename List, typename Term>
 Expr weightedSumOver(const List& list, const Term& term) {
@@ -96,15 +102,8 @@ Expr weightedSumOver(const List& list, const Term& term) {
     for (const auto& item : list) {
         byWeight[item.weight].push_back(item);
     }
-    return sumOver(byWeight, [&](const auto& items) {
-        // The detour through the other sign keeps Halide from multiplying the sum out again.
-        const Expr sum = sumOver(items.second, term);
-        const Type type = sum.type();
-        return items.first <= 1
-                   ? sum * items.first
-                   : cast(type,
-                          cast(type.with_code(type.is_int() ? Type::UInt : Type::Int), sum) * items.first);
-    });
+    return sumOver(byWeight,
+                   [&](const auto& same) { return sumTimes(sumOver(same.second, term), same.first); });
 }
 
 inline Expr weightedSum(const Samples& samples, const Taps& taps) {
