@@ -18,7 +18,8 @@
 namespace quarnix {
 namespace {
 
-constexpr int kBandGranule = 16;
+// Whole rows of groups. No result depends on where the bands meet, so they are as even as they can be.
+constexpr int kBandGranule = 2;
 
 class DefectWorker {
 public:
