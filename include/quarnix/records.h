@@ -91,7 +91,7 @@ struct Run4pixelproc_input {
     std::int32_t flush_enable;     // 1 arms the cancel word
     std::int32_t* flush_status;    // the cancel word: 1 stops the frame at its next stage
     std::int32_t reported_value;   // written: Port_params::reported_value
-    std::int32_t reported_status;  // written: 0, or -1 if the frame was refused or not remosaiced
+    std::int32_t reported_status;  // written: 0, or -1 if the frame was refused or its order has no remosaic
 };
 
 // Where Run4pixelproc_v2 puts the frame.

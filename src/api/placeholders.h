@@ -87,3 +87,9 @@ public:
 
     std::int64_t word = 0;
 };
+
+static_assert(sizeof(Pack12_unpack) == 8);
+static_assert(sizeof(BLD) == 8);
+static_assert(sizeof(SW_LSC) == 8);
+static_assert(sizeof(SW_DRC_DSTR) == 8);
+static_assert(sizeof(SW_RTA) == 8);

@@ -2,6 +2,7 @@
 // Run members return 0, and do nothing in a cancelled frame unless noted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "quarnix/export.h"
@@ -77,6 +78,16 @@ class QUARNIX_EXPORT Mipi_pack {
 public:
     int Run(std::uint16_t* src, std::uint8_t* dst, Run4pixelproc_input* frame, Port_params*);
 };
+
+// The context's objects are exported, so their layouts are fixed.
+static_assert(offsetof(Mipi_unpack, unpacker) == 0);
+static_assert(offsetof(Mipi_unpack, word) == 8);
+static_assert(sizeof(Mipi_unpack) == 16);
+static_assert(offsetof(BPC, word) == 0);
+static_assert(offsetof(BPC, slot) == 8);
+static_assert(sizeof(BPC) == 16);
+static_assert(offsetof(Remosaic, converter) == 0);
+static_assert(sizeof(Remosaic) == 8);
 
 namespace quarnix {
 

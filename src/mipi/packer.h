@@ -1,6 +1,7 @@
 // The packer: writes a frame of 16-bit samples in a packed line format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "quarnix/export.h"
@@ -41,6 +42,21 @@ struct CMIPI_PACK_THREAD_ARG {
     std::int32_t height;
     const CMIPI_PACK* owner;
 };
+
+static_assert(offsetof(CMIPI_PACK, iWidth) == 0);
+static_assert(offsetof(CMIPI_PACK, iHeight) == 4);
+static_assert(offsetof(CMIPI_PACK, pad_modulo) == 8);
+static_assert(offsetof(CMIPI_PACK, pack_bypass) == 12);
+static_assert(offsetof(CMIPI_PACK, input_type) == 16);
+static_assert(sizeof(CMIPI_PACK) == 20);
+
+static_assert(offsetof(CMIPI_PACK_THREAD_ARG, part) == 0);
+static_assert(offsetof(CMIPI_PACK_THREAD_ARG, source) == 8);
+static_assert(offsetof(CMIPI_PACK_THREAD_ARG, destination) == 16);
+static_assert(offsetof(CMIPI_PACK_THREAD_ARG, width) == 24);
+static_assert(offsetof(CMIPI_PACK_THREAD_ARG, height) == 28);
+static_assert(offsetof(CMIPI_PACK_THREAD_ARG, owner) == 32);
+static_assert(sizeof(CMIPI_PACK_THREAD_ARG) == 40);
 
 // Each takes a CMIPI_PACK_THREAD_ARG and returns null.
 QUARNIX_EXPORT void* RunHW_threadworker_pack(void* argument);

@@ -1,6 +1,7 @@
 // The unpacker: turns the host's frame into a padded plane of 16-bit samples.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/margin.h"
@@ -39,6 +40,24 @@ struct CMIPI_UNPACK_THREAD_ARG {
     std::int32_t height;
     std::int32_t margin;
 };
+
+static_assert(offsetof(CMIPI_UNPACK_V0P1, raw_bits) == 0);
+static_assert(offsetof(CMIPI_UNPACK_V0P1, pad_modulo) == 4);
+static_assert(offsetof(CMIPI_UNPACK_V0P1, input_pack_type) == 8);
+static_assert(offsetof(CMIPI_UNPACK_V0P1, pedestal) == 12);
+static_assert(offsetof(CMIPI_UNPACK_V0P1, margin) == 16);
+static_assert(offsetof(CMIPI_UNPACK_V0P1, pad_mirror_shift) == 20);
+static_assert(offsetof(CMIPI_UNPACK_V0P1, pad_fill_enable) == 24);
+static_assert(sizeof(CMIPI_UNPACK_V0P1) == 28);
+
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, owner) == 0);
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, part) == 8);
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, source) == 16);
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, destination) == 24);
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, width) == 32);
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, height) == 36);
+static_assert(offsetof(CMIPI_UNPACK_THREAD_ARG, margin) == 40);
+static_assert(sizeof(CMIPI_UNPACK_THREAD_ARG) == 48);
 
 // Each takes a CMIPI_UNPACK_THREAD_ARG and returns null.
 QUARNIX_EXPORT void* RunHW_threadworker_unpack(void* argument);
