@@ -2,15 +2,17 @@
 // started, and at unload join whichever thread of the host has been given that identity since.
 //
 // The runtime can do without the thread: the caller of a parallel loop runs whatever no worker takes, and the
-// profiler merely has no samples.
+// profiler merely has no samples. Both stay exported, as the rest of the runtime is.
 #include <HalideRuntime.h>
 
 #include <exception>
 #include <memory>
 #include <thread>
 
+#include "quarnix/export.h"
+
 // A failure gives a handle too, because the profiler frees its records at unload only if it has one.
-halide_thread* halide_spawn_thread(void (*f)(void*), void* closure) {
+QUARNIX_EXPORT halide_thread* halide_spawn_thread(void (*f)(void*), void* closure) {
     std::thread* thread = nullptr;
     try {
         thread = new std::thread;
@@ -20,7 +22,7 @@ halide_thread* halide_spawn_thread(void (*f)(void*), void* closure) {
     return reinterpret_cast<halide_thread*>(thread);
 }
 
-void halide_join_thread(halide_thread* handle) {
+QUARNIX_EXPORT void halide_join_thread(halide_thread* handle) {
     const std::unique_ptr<std::thread> thread(reinterpret_cast<std::thread*>(handle));
     if (thread && thread->joinable()) {
         thread->join();

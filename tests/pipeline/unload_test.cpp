@@ -34,6 +34,8 @@ public:
         std::this_thread::sleep_for(10ms);
     }
 
+    bool exports(const std::string& name) const { return dlsym(handle_, name.c_str()) != nullptr; }
+
     Samples run(const std::string& name) const {
         EXPECT_NE(dlsym(handle_, name.c_str()), nullptr);
         const Pipeline pipeline = {
@@ -60,6 +62,20 @@ bool refuseNewThreads() {
     const sock_fprog program = {std::size(filter), filter};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The runtime is exported whole, the two thread functions that the library replaces included.
+TEST(Unload, ExportsThePipelinesAndTheRuntimeButNotTheLoopBodies) {
+    const LoadedLibrary library;
+    for (const std::string name : {"bayer_v13kq8", "bayer_v13kq8_bo3"}) {
+        for (const char* suffix : {"", "_argv", "_metadata"}) {
+            EXPECT_TRUE(library.exports(name + suffix)) << name + suffix;
+        }
+        EXPECT_FALSE(library.exports(name + "_par_for_pOut_s0_y_yo")) << name;
+    }
+    for (const char* name : {"halide_do_par_for", "halide_spawn_thread", "halide_join_thread"}) {
+        EXPECT_TRUE(library.exports(name)) << name;
+    }
 }
 
 TEST(Unload, ThePipelinesRunAgainAfterIt) {
