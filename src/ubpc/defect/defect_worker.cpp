@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "base/fixed_point.h"
@@ -106,6 +107,7 @@ void* uBPC_threadworker_bpc(void* argument) {
     quarnix::DefectWorker(band, corrections).run();
     band.node_count = corrections.fullNodes();
     band.entry_count = corrections.entries();
-    band.done = 1;
+    // Last, so that whoever sees the flag also sees the counts and the list.
+    std::atomic_ref(band.done).store(1, std::memory_order_release);
     return nullptr;
 }

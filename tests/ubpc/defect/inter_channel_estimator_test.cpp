@@ -65,5 +65,22 @@ TEST(Reciprocals, AreWithinOnePercent) {
     }
 }
 
+// Ratio mode rounds as these pairs do, so they are pinned and not only close.
+TEST(Reciprocals, HoldTheirKnownPairs) {
+    const struct {
+        int index;
+        int multiplier;
+        int shift;
+    } pairs[] = {{0, 1, 0},   {1, 1, 0},      {2, 1, 1},   {3, 683, 11}, {5, 819, 12}, {15, 1092, 14},
+                 {17, 30, 9}, {129, 127, 14}, {255, 2, 9}, {256, 1, 8},  {257, 1, 8},  {320, 51, 14}};
+    for (const auto& pair : pairs) {
+        EXPECT_EQ(recip_table[pair.index].multiplier, pair.multiplier) << pair.index;
+        EXPECT_EQ(recip_table[pair.index].shift, pair.shift) << pair.index;
+    }
+    for (int power = 1; power <= 256; power *= 2) {
+        EXPECT_EQ(recip_table[power].multiplier, 1) << power;
+    }
+}
+
 }  // namespace
 }  // namespace quarnix
