@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <climits>
 #include <numeric>
 #include <span>
@@ -24,6 +25,47 @@ std::vector<int> at(const auto* table, std::initializer_list<int> indices) {
         values.push_back(table[index]);
     }
     return values;
+}
+
+TEST(Converter, StartsWithItsDefaults) {
+    Converter sized(4000, 3000);
+    EXPECT_THAT((std::array{sized.m_pad_width, sized.m_pad_height, sized.m_margin}),
+                ElementsAre(4032, 3032, 16));
+    EXPECT_THAT((std::array{sized.m_half_dir_same_th, sized.m_half_dir_diff_th, sized.m_half_dir_hv_power,
+                            sized.m_half_dir_str_sum, sized.m_half_dir_diff_max}),
+                ElementsAre(165, 220, 64, 2000, 1536));
+    EXPECT_THAT(
+        (std::array{sized.m_intrach_wmult, sized.m_sharech_wmult, sized.m_interch_wmult, sized.m_GhpfHVg,
+                    sized.m_GhpfSBg, sized.m_pedestal_in, sized.m_pedestal_out, sized.flat_detect_mode}),
+        ElementsAre(8, 16, 8, 4, 4, 64, 64, 1));
+    EXPECT_THAT((std::array{sized.m_wb_gr, sized.m_wb_gb, sized.m_wb_r, sized.m_wb_b, sized.Rd, sized.Bd,
+                            sized.RGd, sized.BGd}),
+                ElementsAre(1024, 1024, 1024, 1024, 1721, 1721, 2910, 2910));
+    EXPECT_THAT(sized.m_desat_w1, ElementsAre(100, 350, 650));
+    EXPECT_THAT(sized.m_desat_w2, ElementsAre(1024, 200, 50, 150));
+    EXPECT_THAT(std::span(sized.m_flat_knots).subspan<12>(), ElementsAre(4, 6, 9, 13, 20, 30));
+
+    Converter bare;
+    EXPECT_EQ(bare.m_margin, 8);
+    EXPECT_THAT((std::array<const void*, 6>{bare.v_seed_c1, bare.v_seed_c2, bare.v_seed_c3, bare.v_seed_g,
+                                            bare.m_v_seed_wb, bare.h_lfsr}),
+                testing::Each(nullptr));
+    EXPECT_STREQ(bare.GetVersion(), "QRX_Bayer_Converter_v13kq8_core_opt");
+}
+
+TEST(Converter, RegisterVisitsEveryStateBeforeItReturns) {
+    Converter converter;
+    EXPECT_EQ(converter.GetNextLFSR_10b(0), 0);
+    EXPECT_EQ(converter.GetNextLFSR_10b(147 + 5 * 1024), 294);
+    for (int start = 1; start <= 1023; ++start) {
+        int steps = 0;
+        int state = start;
+        do {
+            state = converter.GetNextLFSR_10b(state);
+            ++steps;
+        } while (state != start && steps <= 1023);
+        ASSERT_EQ(steps, 1023) << start;
+    }
 }
 
 TEST(Converter, DitherTables) {
@@ -65,6 +107,7 @@ TEST(Converter, InverseGains) {
     for (const auto& [gain, inverse] : {std::pair{1024, 1024},
                                         {1000, 1049},
                                         {1536, 683},
+                                        {700, 1498},
                                         {3, 349525},
                                         {0, -1},
                                         {-1024, -1023},
@@ -77,6 +120,55 @@ TEST(Converter, InverseGains) {
     converter.RunHAL();
     EXPECT_THAT((std::array{converter.t_iwb_b, converter.t_pedestal_in, converter.t_pedestal_out}),
                 ElementsAre(1024, 0, 0));
+}
+
+TEST(Converter, ColourPhaseAndWindowOffsets) {
+    Converter converter(192, 56);
+    constexpr int kPitch = 192 + 32;
+    const std::array<std::array<int, 3>, 4> phases = {{{0, 0, 0}, {2, 0, 1}, {0, 2, 1}, {2, 2, 0}}};
+    for (int order = 0; order < 4; ++order) {
+        converter.m_pix_order = order;
+        converter.RunHAL();
+        EXPECT_EQ((std::array{converter.m_col_start, converter.m_row_start, converter.m_diag_phase}),
+                  phases[order])
+            << order;
+    }
+    // The first index is the column.
+    const auto& win9 = converter.m_win9_offsets;
+    EXPECT_THAT((std::array{win9[0][0], win9[8][0], win9[0][8], win9[3][3], win9[8][8]}),
+                ElementsAre(-3 * kPitch - 3, -3 * kPitch + 5, 5 * kPitch - 3, 0, 5 * kPitch + 5));
+    const auto& win10 = converter.m_win10_offsets;
+    EXPECT_THAT((std::array{win10[0][0], win10[9][0], win10[0][9], win10[4][4], win10[9][9]}),
+                ElementsAre(-4 * kPitch - 4, -4 * kPitch + 5, 5 * kPitch - 4, 0, 5 * kPitch + 5));
+}
+
+TEST(Converter, BypassAndUnsupportedOrdersTouchOnlyWhatTheyMust) {
+    Converter converter(192, 56);
+    Image padded(192 + 32, 56 + 32);
+    std::iota(padded.samples.begin(), padded.samples.end(), 0);
+    Image out(192, 56, 7);
+
+    converter.m_bypass = 1;
+    converter.m_clock_start = 11;
+    converter.m_clock_end = 22;
+    EXPECT_EQ(converter.RunHW(padded.data(), out.data(), 192, 56), 1);
+    int misplaced = 0;
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            misplaced += out(y, x) != padded(y + 16, x + 16);
+        }
+    }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_THAT((std::array{converter.m_clock_start, converter.m_clock_end}), ElementsAre(11, 22));
+
+    converter.m_bypass = 0;
+    for (const int order : {1, 2}) {
+        converter.m_pix_order = order;
+        Image untouched(192, 56, 7);
+        EXPECT_EQ(test::stdoutOf([&] { converter.RunHW(padded.data(), untouched.data(), 192, 56); }),
+                  "Unsupported Bayer order\n");
+        EXPECT_EQ(untouched, Image(192, 56, 7));
+    }
 }
 
 TEST(Converter, FramesThatThePipelineCannotTakeAreLoggedAndLeftAlone) {

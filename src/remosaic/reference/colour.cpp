@@ -86,7 +86,8 @@ void Converter::EstRGB(std::uint16_t* out, std::int16_t* green, std::int16_t* di
                 level += scaleDithered(differences(y, x), weights(y, x), dither(site->ofDifference));
                 level = scaleDithered(level, inverseGain, dither(site->ofGain));
             }
-            result(y, x) = low16(std::clamp(wrappingAdd(t_pedestal_out, level), 0, m_out_clamp_max));
+            // Raised to 0 first, so that a bound below 0 wins.
+            result(y, x) = low16(std::min(std::max(wrappingAdd(t_pedestal_out, level), 0), m_out_clamp_max));
         }
     }
 }

@@ -317,6 +317,18 @@ TEST_F(ReferenceStage, EveryOrderDrawsItsOwnColourDither) {
     }
 }
 
+TEST_F(ReferenceStage, OutputIsRaisedToZeroBeforeItMeetsItsBound) {
+    Samples green(-10);
+    Samples zero(0);
+    converter.t_pedestal_out = 0;
+    for (const auto& [bound, expected] : {std::pair{500, 0}, {-5, 0xFFFB}}) {
+        converter.m_out_clamp_max = bound;
+        Image out(8, 8, 7);
+        converter.EstRGB(out.data(), green.data(), zero.data(), zero.data(), nullptr, zero.data());
+        EXPECT_THAT(out.samples, Each(expected)) << bound;
+    }
+}
+
 // The orders 1 and 2 have no pipeline to be compared with.
 TEST_F(ReferenceStage, ChainKeepsAPlainColourInEveryOrder) {
     const auto orange = [](int, int) { return testkit::Colour{600, 380, 290}; };
