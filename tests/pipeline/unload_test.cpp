@@ -37,7 +37,7 @@ public:
     bool exports(const std::string& name) const { return dlsym(handle_, name.c_str()) != nullptr; }
 
     Samples run(const std::string& name) const {
-        EXPECT_NE(dlsym(handle_, name.c_str()), nullptr);
+        EXPECT_TRUE(exports(name)) << name;
         const Pipeline pipeline = {
             reinterpret_cast<decltype(Pipeline::argv)>(dlsym(handle_, (name + "_argv").c_str())),
             reinterpret_cast<decltype(Pipeline::metadata)>(dlsym(handle_, (name + "_metadata").c_str()))};
